@@ -1,0 +1,7 @@
+if(TOLVANE_SANITIZE)
+  add_compile_options(-fsanitize=${TOLVANE_SANITIZE} -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=${TOLVANE_SANITIZE})
+  if(TOLVANE_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()

@@ -1,0 +1,1 @@
+#include "frame/library_state.h"

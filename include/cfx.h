@@ -1,0 +1,139 @@
+/*
+ * cfx.h: the Tolvane checkpoint framework library, as front ends see it.
+ *
+ * A front end calls CFX_Initialize(0) first, then CFX_Initialize with its main window (which
+ * then owns the library's dialogs and receives CFX_WM_CHECKPOINTS_CHANGED), then anything
+ * else, and CFX_Terminate last. Results are 0 for success and the CFX_E_* codes below for
+ * failures the library detects itself, unless a function says otherwise.
+ *
+ * Plain C; every integer is 32 bits wide and little-endian.
+ */
+#ifndef TOLVANE_CFX_H
+#define TOLVANE_CFX_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define CFX_CALL __stdcall
+#else
+#define CFX_CALL
+#endif
+
+#if defined(_WIN32)
+#define CFX_API __declspec(dllexport)
+#else
+#define CFX_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A window of the front end (HWND on Windows). */
+typedef struct CFX_Window_* CFX_HWND;
+
+/* ------------------------------------------------------------------------------------------
+ * Result codes.
+ */
+#define CFX_OK 0
+#define CFX_E_CANCELLED (-1000)          /* the user cancelled (never shown as an error) */
+#define CFX_E_CANT_START (-1001)         /* a program cannot be started */
+#define CFX_E_PROGRAM_FAILED (-1002)     /* a program ended with a non-zero exit code */
+#define CFX_E_COPY (-1003)               /* a file cannot be copied */
+#define CFX_E_OPEN (-1004)               /* a file cannot be opened */
+#define CFX_E_CREATE (-1005)             /* a file cannot be created */
+#define CFX_E_READ (-1006)               /* a file cannot be read */
+#define CFX_E_WRITE (-1007)              /* a file cannot be written */
+#define CFX_E_NO_INSTALL_PATH (-1008)    /* the install path is not in the registry */
+#define CFX_E_NO_MEMORY (-1009)          /* out of memory */
+#define CFX_E_NO_WINDOWS_DIR (-1010)     /* no Windows folder */
+#define CFX_E_LOCK (-1011)               /* a drive cannot be locked */
+#define CFX_E_WRITE_PROTECTED (-1012)    /* disk write-protected */
+/* -1013 is not used. */
+#define CFX_E_FLOPPY_FULL (-1014)        /* not enough room on the floppy */
+#define CFX_E_FORMAT_INPUT (-1015)       /* the format input file cannot be opened */
+#define CFX_E_FORMAT_OUTPUT (-1016)      /* the format output file cannot be opened */
+#define CFX_E_FORMAT_ABORTED (-1017)     /* format aborted */
+#define CFX_E_NO_TEMP_DIR (-1018)        /* no temporary folder */
+#define CFX_E_DRIVE_IN_USE (-1019)       /* drive in use */
+#define CFX_E_BAD_MEDIA (-1020)          /* bad media */
+
+/* Posted to the registered window, both parameters 0, when the checkpoint list or the space
+ * figures changed. */
+#define CFX_WM_CHECKPOINTS_CHANGED 0xB0B0
+
+/* All drives: as a drive set argument, all monitored drives (all locked ones to
+ * CFX_UnlockDrives). */
+#define CFX_ALL_DRIVES 0xFFFFFFFFu
+
+/* ------------------------------------------------------------------------------------------
+ * The checkpoint record. Front ends walk the list with CFX_GetCheckpoints and CFX_GetNextCpt,
+ * read the fields directly and mark checkpoints for deletion with CPTF_DELETE. A record stays
+ * valid until a compaction frees it (CFX_GetCheckpointCount, CFX_NewCheckpoint,
+ * CFX_QueryDelete, CFX_Delete, CFX_QueryDiscard, CFX_Discard) or CFX_Terminate.
+ *
+ * Drive sets are 32-bit masks, bit n for drive letter A + n.
+ */
+#define CPTF_DELETE 0x1u                /* the user selected it for deletion */
+#define CPTF_DELETE_DEPENDENT 0x2u      /* goes with a selected checkpoint */
+#define CPTF_DISCARD 0x4u               /* selected for discard on the drive in question */
+#define CPTF_LEAF 0x4000u               /* scratch mark of the discard choice */
+#define CPTF_CURRENT_LINE 0x8000u       /* the head or one of its ancestors */
+#define CPTF_AUTO_FOR_SPACE 0x2000000u  /* made automatically by the space monitor */
+#define CPTF_REMOVED 0x8000000u         /* gone; walks skip it, compaction frees it */
+#define CPTF_HOLD_MASK 0xF0000000u      /* front ends' hold bits: compaction keeps the record */
+
+#define CFX_DESCRIPTION_SIZE 80         /* 79 characters and the terminator */
+
+/* spaceKB entries that are not sizes. */
+#define CFX_SPACE_NONE (-1)             /* no space there */
+#define CFX_SPACE_UNSIZED (-2)          /* monitored but not sized yet */
+
+typedef struct CheckpointRecord {
+  struct CheckpointRecord* next;
+  int32_t number;          /* names the folder "%06X" */
+  int32_t parentNumber;    /* -1: no parent marker */
+  uint32_t flags;          /* CPTF_* */
+  uint32_t dateTime;       /* local creation time: DOS date << 16 | DOS time; 0: none */
+  char description[CFX_DESCRIPTION_SIZE];
+  uint32_t driveSet;       /* drives on which its folder exists, live or discarded */
+  uint32_t reserved1;
+  uint32_t changedSet;     /* drives on which the current checkpoint's space changed */
+  uint32_t frontEndSets[5];
+  uint32_t discardedSet;   /* drives on which it is discarded */
+  uint32_t reserved2[5];
+  int32_t spaceKB[32];     /* per drive: KB used, CFX_SPACE_NONE or CFX_SPACE_UNSIZED */
+} CheckpointRecord;
+
+#ifdef __cplusplus
+#define CFX_STATIC_ASSERT static_assert
+#else
+#define CFX_STATIC_ASSERT _Static_assert
+#endif
+#define CFX_P_ sizeof(void*)
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, next) == 0, "next");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, number) == CFX_P_, "number");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, parentNumber) == CFX_P_ + 4, "parentNumber");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, flags) == CFX_P_ + 8, "flags");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, dateTime) == CFX_P_ + 12, "dateTime");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, description) == CFX_P_ + 16, "description");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, driveSet) == CFX_P_ + 96, "driveSet");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, reserved1) == CFX_P_ + 100, "reserved1");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, changedSet) == CFX_P_ + 104, "changedSet");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, frontEndSets) == CFX_P_ + 108, "frontEndSets");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, discardedSet) == CFX_P_ + 128, "discardedSet");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, reserved2) == CFX_P_ + 132, "reserved2");
+CFX_STATIC_ASSERT(offsetof(CheckpointRecord, spaceKB) == CFX_P_ + 152, "spaceKB");
+CFX_STATIC_ASSERT(sizeof(CheckpointRecord) == CFX_P_ + 280, "size");
+#undef CFX_P_
+
+/* ------------------------------------------------------------------------------------------
+ * Exports, by family. Each family is added by the part of the library that builds it.
+ */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TOLVANE_CFX_H */

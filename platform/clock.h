@@ -1,0 +1,64 @@
+// Time: the machine's clock and time zone, and the Windows and DOS time conversions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+namespace plat {
+
+/// Windows SYSTEMTIME; dayOfWeek 0 is Sunday.
+struct SystemTime {
+  std::uint16_t year = 0;
+  std::uint16_t month = 0;
+  std::uint16_t dayOfWeek = 0;
+  std::uint16_t day = 0;
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t second = 0;
+  std::uint16_t milliseconds = 0;
+  friend bool operator==(const SystemTime&, const SystemTime&) = default;
+};
+
+/// TIME_ZONE_INFORMATION: biases in minutes, UTC = local + bias. A transition date with
+/// year 0 is a rule: `day` 1 to 5 is the week of the month (5 the last), at `hour`:`minute`
+/// local time, on `dayOfWeek`. month 0 in standardDate: no daylight saving.
+struct TimeZoneInformation {
+  std::int32_t bias = 0;
+  std::string standardName;
+  SystemTime standardDate;
+  std::int32_t standardBias = 0;
+  std::string daylightName;
+  SystemTime daylightDate;
+  std::int32_t daylightBias = 0;
+};
+
+/// The machine's clock. All waits of the machine (sleep, timed waits, timers) run on it.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual FileTime GetSystemTimeAsFileTime() = 0;
+  virtual SystemTime GetSystemTime() = 0;
+  virtual SystemTime GetLocalTime() = 0;
+  /// Milliseconds since the machine was opened, on the machine's clock.
+  virtual std::uint32_t GetTickCount() = 0;
+  virtual TimeZoneInformation GetTimeZoneInformation() = 0;
+  /// UTC to local and back with the bias in force at that moment (daylight saving honoured).
+  virtual bool SystemTimeToTzSpecificLocalTime(const SystemTime& utc, SystemTime& local) = 0;
+  virtual bool TzSpecificLocalTimeToSystemTime(const SystemTime& local, SystemTime& utc) = 0;
+  /// FileTimeToLocalFileTime and back: with the bias in force now, as Windows does.
+  virtual bool FileTimeToLocalFileTime(FileTime utc, FileTime& local) = 0;
+  virtual bool LocalFileTimeToFileTime(FileTime local, FileTime& utc) = 0;
+};
+
+/// Calendar conversions; false for a date out of range (SystemTimeToFileTime fills dayOfWeek
+/// nowhere; FileTimeToSystemTime computes it).
+bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime);
+bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time);
+/// DOS date (bits 15-9 year - 1980, 8-5 month, 4-0 day) and time (15-11 hour, 10-5 minute,
+/// 4-0 seconds / 2); years 1980 to 2107, odd seconds rounded down.
+bool FileTimeToDosDateTime(FileTime fileTime, std::uint16_t& dosDate, std::uint16_t& dosTime);
+bool DosDateTimeToFileTime(std::uint16_t dosDate, std::uint16_t dosTime, FileTime& fileTime);
+
+}  // namespace plat

@@ -1,0 +1,53 @@
+// Injected failures: a test makes a named call, or the Nth call of a kind, fail once or from
+// then on with a given Windows error. Every service of the stand-in asks here first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat::standin {
+
+struct Fault {
+  /// The kind of call, by its Windows name: "CreateFile", "ReadFile", "WriteFile",
+  /// "DeleteFile", "MoveFile", "CreateDirectory", "RemoveDirectory", "SetFileAttributes",
+  /// "FindFirstFile", "GetDiskFreeSpace", "CreateProcess", "WritePrivateProfileString", ...
+  std::string call;
+  /// A DOS path (wildcards allowed, no regard to case) the call must name; empty: any.
+  std::string path;
+  /// Fail the nth matching call from now (1 = the next); earlier ones go through.
+  std::uint64_t nth = 1;
+  Error error = err::kAccessDenied;
+  /// Fail every matching call from the nth on, not only the nth.
+  bool persistent = false;
+};
+
+class Faults {
+ public:
+  void Add(Fault fault);
+  void Clear();
+  /// The error to fail a call with, or 0. Counts the call.
+  Error Check(std::string_view call, std::string_view path = {});
+  /// Calls of that kind made so far (counted whether or not they failed).
+  std::uint64_t Count(std::string_view call) const;
+  /// Calls of any kind, in order, as "Kind path" lines (for sweep tests).
+  std::uint64_t TotalCount() const;
+
+ private:
+  struct Armed {
+    Fault fault;
+    std::uint64_t seen = 0;  // matching calls since it was added
+    bool spent = false;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Armed> armed_;
+  std::map<std::string, std::uint64_t, std::less<>> counts_;
+  std::uint64_t total_ = 0;
+};
+
+}  // namespace plat::standin

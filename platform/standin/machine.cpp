@@ -1,0 +1,165 @@
+#include "platform/standin/machine.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/standin/host_io.h"
+#include "platform/ui.h"
+
+namespace plat::standin {
+
+namespace {
+
+std::mutex currentMutex;
+Machine* current = nullptr;
+// A machine opened from TOLVANE_MACHINE lives as long as the process: it is never closed, so
+// that nothing of it runs during the process's static destruction.
+Machine* environmentMachine = nullptr;
+
+}  // namespace
+
+std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string& error) {
+  std::string folder = folderIn;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  {
+    std::lock_guard guard(currentMutex);
+    if (current != nullptr) {
+      error = "another machine is open in this process (" + current->folder() + ")";
+      return nullptr;
+    }
+  }
+  std::string text;
+  if (!ReadHostFile(folder + "/machine.ini", text)) {
+    error = folder + "/machine.ini cannot be read";
+    return nullptr;
+  }
+  auto config = MachineConfig::Parse(text, error);
+  if (!config) return nullptr;
+
+  ClockMode mode = ClockMode::kHost;
+  FileTime start = 0;
+  if (config->system().clock) {
+    auto utc = ClockStartUtc(config->system(), error);
+    if (!utc) return nullptr;
+    start = *utc;
+    mode = config->system().speed == 0 ? ClockMode::kDiscrete : ClockMode::kRunning;
+  }
+  auto kernel = std::make_unique<Kernel>(mode, start, config->system().speed);
+  std::unique_ptr<Machine> machine(new Machine(folder, std::move(*config), std::move(kernel)));
+  {
+    std::lock_guard guard(currentMutex);
+    if (current != nullptr) {
+      error = "another machine is open in this process (" + current->folder() + ")";
+      return nullptr;
+    }
+    current = machine.get();
+  }
+  return machine;
+}
+
+Machine::Machine(std::string folder, MachineConfig config, std::unique_ptr<Kernel> kernel)
+    : folder_(std::move(folder)), config_(std::move(config)), kernel_(std::move(kernel)) {
+  openerScope_.emplace(*kernel_);
+  MakeHostFolders(folder_ + "/log");
+  clock_ = MakeClock(*this);
+  threads_ = MakeThreads(*this);
+  files_ = MakeFiles(*this);
+  volumes_ = MakeVolumes(*this);
+  system_ = MakeSystem(*this);
+  profiles_ = MakeProfiles(*this);
+  registry_ = MakeRegistry(*this);
+  processes_ = MakeProcesses(*this);
+  ui_ = MakeUi(*this);
+}
+
+Machine::~Machine() {
+  {
+    std::lock_guard guard(currentMutex);
+    if (current == this) current = nullptr;
+  }
+  // Every wait ends from here on, so that the threads the machine started can finish; the
+  // services then join them as they go.
+  kernel_->Shutdown();
+  ui_.reset();
+  processes_.reset();
+  registry_.reset();
+  profiles_.reset();
+  system_.reset();
+  volumes_.reset();
+  files_.reset();
+  threads_.reset();
+  clock_.reset();
+  openerScope_.reset();
+}
+
+std::string Machine::DriveFolder(char letter) const {
+  return folder_ + "/drives/" +
+         static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+bool Machine::SetConfigValue(std::string_view section, std::string_view key,
+                             std::string_view value) {
+  std::lock_guard guard(configMutex_);
+  IniText ini = config_.ini();
+  ini.Set(section, key, value);
+  std::string text = ini.Text();
+  std::string error;
+  auto parsed = MachineConfig::Parse(text, error);
+  if (!parsed || !WriteHostFileAtomic(folder_ + "/machine.ini", text)) return false;
+  config_ = std::move(*parsed);
+  return true;
+}
+
+IniText Machine::ReadConfigFile(std::string_view name) {
+  std::string text;
+  ReadHostFile(folder_ + "/" + std::string(name), text);
+  return IniText(text, IniText::Options{true, "\n"});
+}
+
+bool Machine::WriteConfigFile(std::string_view name, const IniText& text) {
+  return WriteHostFileAtomic(folder_ + "/" + std::string(name), text.Text());
+}
+
+void Machine::AppendLog(std::string_view name, std::string_view line) {
+  std::lock_guard guard(logMutex_);
+  std::string text(line);
+  text += '\n';
+  AppendHostFile(folder_ + "/log/" + std::string(name), text);
+}
+
+Machine* CurrentStandin() {
+  std::lock_guard guard(currentMutex);
+  return current;
+}
+
+}  // namespace plat::standin
+
+namespace plat {
+
+bool HasCurrentMachine() {
+  if (standin::CurrentStandin() != nullptr) return true;
+  const char* folder = std::getenv("TOLVANE_MACHINE");
+  return folder != nullptr && *folder != '\0';
+}
+
+Machine& CurrentMachine() {
+  if (auto* machine = standin::CurrentStandin()) return *machine;
+  static std::mutex openMutex;
+  std::lock_guard guard(openMutex);
+  if (auto* machine = standin::CurrentStandin()) return *machine;
+  const char* folder = std::getenv("TOLVANE_MACHINE");
+  if (folder == nullptr || *folder == '\0') {
+    std::fprintf(stderr, "no machine: set TOLVANE_MACHINE to a machine folder\n");
+    std::exit(70);
+  }
+  std::string error;
+  standin::environmentMachine = standin::Machine::Open(folder, error).release();
+  if (standin::environmentMachine == nullptr) {
+    std::fprintf(stderr, "cannot open the machine %s: %s\n", folder, error.c_str());
+    std::exit(70);
+  }
+  return *standin::environmentMachine;
+}
+
+}  // namespace plat

@@ -1,0 +1,58 @@
+// Threads, sleeping and mutexes with Windows semantics, on the machine's clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace plat {
+
+/// Something a thread can wait for.
+class Waitable {
+ public:
+  virtual ~Waitable() = default;
+  /// Waits up to `timeoutMs` on the machine's clock (kInfinite: for ever; 0: a test).
+  virtual WaitResult Wait(std::uint32_t timeoutMs) = 0;
+};
+
+/// A thread started through the machine. Destroying the handle does not stop the thread.
+class Thread : public Waitable {
+ public:
+  virtual std::uint32_t Id() const = 0;
+  /// kStillActive while it runs.
+  virtual std::uint32_t ExitCode() const = 0;
+};
+
+/// An unnamed mutex: owned by a thread, recursive. A wait on a mutex whose owner ended
+/// without releasing it succeeds as kAbandoned. Destroying the handle closes it.
+class Mutex : public Waitable {
+ public:
+  /// ReleaseMutex: false (kNotOwner) when the calling thread does not own it.
+  virtual bool Release() = 0;
+};
+
+/// A lock shared by every process of the machine (not just this one), taken without waiting.
+class MachineLock {
+ public:
+  virtual ~MachineLock() = default;
+};
+
+class Threads {
+ public:
+  virtual ~Threads() = default;
+  /// Starts a thread of the machine, so that the machine's clock knows about it.
+  virtual Error CreateThread(std::function<std::uint32_t()> procedure, std::string_view name,
+                             std::unique_ptr<Thread>& thread) = 0;
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+  virtual std::uint32_t GetCurrentThreadId() = 0;
+  virtual Error CreateMutex(bool initialOwner, std::unique_ptr<Mutex>& mutex) = 0;
+  /// Takes the machine-wide lock `name` at once, or fails with kSharingViolation when a
+  /// handle of this or another process holds it.
+  virtual Error TryMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lock) = 0;
+};
+
+}  // namespace plat
