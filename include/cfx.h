@@ -6,7 +6,7 @@
  * else, and CFX_Terminate last. Results are 0 for success and the CFX_E_* codes below for
  * failures the library detects itself, unless a function says otherwise.
  *
- * Plain C; every integer is 32 bits wide and little-endian.
+ * Plain C (C11 or later, or C++); integers are little-endian, of the widths their types give.
  */
 #ifndef TOLVANE_CFX_H
 #define TOLVANE_CFX_H
@@ -37,27 +37,27 @@ typedef struct CFX_Window_* CFX_HWND;
  * Result codes.
  */
 #define CFX_OK 0
-#define CFX_E_CANCELLED (-1000)          /* the user cancelled (never shown as an error) */
-#define CFX_E_CANT_START (-1001)         /* a program cannot be started */
-#define CFX_E_PROGRAM_FAILED (-1002)     /* a program ended with a non-zero exit code */
-#define CFX_E_COPY (-1003)               /* a file cannot be copied */
-#define CFX_E_OPEN (-1004)               /* a file cannot be opened */
-#define CFX_E_CREATE (-1005)             /* a file cannot be created */
-#define CFX_E_READ (-1006)               /* a file cannot be read */
-#define CFX_E_WRITE (-1007)              /* a file cannot be written */
-#define CFX_E_NO_INSTALL_PATH (-1008)    /* the install path is not in the registry */
-#define CFX_E_NO_MEMORY (-1009)          /* out of memory */
-#define CFX_E_NO_WINDOWS_DIR (-1010)     /* no Windows folder */
-#define CFX_E_LOCK (-1011)               /* a drive cannot be locked */
-#define CFX_E_WRITE_PROTECTED (-1012)    /* disk write-protected */
+#define CFX_E_CANCELLED (-1000)       /* the user cancelled (never shown as an error) */
+#define CFX_E_CANT_START (-1001)      /* a program cannot be started */
+#define CFX_E_PROGRAM_FAILED (-1002)  /* a program ended with a non-zero exit code */
+#define CFX_E_COPY (-1003)            /* a file cannot be copied */
+#define CFX_E_OPEN (-1004)            /* a file cannot be opened */
+#define CFX_E_CREATE (-1005)          /* a file cannot be created */
+#define CFX_E_READ (-1006)            /* a file cannot be read */
+#define CFX_E_WRITE (-1007)           /* a file cannot be written */
+#define CFX_E_NO_INSTALL_PATH (-1008) /* the install path is not in the registry */
+#define CFX_E_NO_MEMORY (-1009)       /* out of memory */
+#define CFX_E_NO_WINDOWS_DIR (-1010)  /* no Windows folder */
+#define CFX_E_LOCK (-1011)            /* a drive cannot be locked */
+#define CFX_E_WRITE_PROTECTED (-1012) /* disk write-protected */
 /* -1013 is not used. */
-#define CFX_E_FLOPPY_FULL (-1014)        /* not enough room on the floppy */
-#define CFX_E_FORMAT_INPUT (-1015)       /* the format input file cannot be opened */
-#define CFX_E_FORMAT_OUTPUT (-1016)      /* the format output file cannot be opened */
-#define CFX_E_FORMAT_ABORTED (-1017)     /* format aborted */
-#define CFX_E_NO_TEMP_DIR (-1018)        /* no temporary folder */
-#define CFX_E_DRIVE_IN_USE (-1019)       /* drive in use */
-#define CFX_E_BAD_MEDIA (-1020)          /* bad media */
+#define CFX_E_FLOPPY_FULL (-1014)    /* not enough room on the floppy */
+#define CFX_E_FORMAT_INPUT (-1015)   /* the format input file cannot be opened */
+#define CFX_E_FORMAT_OUTPUT (-1016)  /* the format output file cannot be opened */
+#define CFX_E_FORMAT_ABORTED (-1017) /* format aborted */
+#define CFX_E_NO_TEMP_DIR (-1018)    /* no temporary folder */
+#define CFX_E_DRIVE_IN_USE (-1019)   /* drive in use */
+#define CFX_E_BAD_MEDIA (-1020)      /* bad media */
 
 /* Posted to the registered window, both parameters 0, when the checkpoint list or the space
  * figures changed. */
@@ -75,35 +75,35 @@ typedef struct CFX_Window_* CFX_HWND;
  *
  * Drive sets are 32-bit masks, bit n for drive letter A + n.
  */
-#define CPTF_DELETE 0x1u                /* the user selected it for deletion */
-#define CPTF_DELETE_DEPENDENT 0x2u      /* goes with a selected checkpoint */
-#define CPTF_DISCARD 0x4u               /* selected for discard on the drive in question */
-#define CPTF_LEAF 0x4000u               /* scratch mark of the discard choice */
-#define CPTF_CURRENT_LINE 0x8000u       /* the head or one of its ancestors */
-#define CPTF_AUTO_FOR_SPACE 0x2000000u  /* made automatically by the space monitor */
-#define CPTF_REMOVED 0x8000000u         /* gone; walks skip it, compaction frees it */
-#define CPTF_HOLD_MASK 0xF0000000u      /* front ends' hold bits: compaction keeps the record */
+#define CPTF_DELETE 0x1u               /* the user selected it for deletion */
+#define CPTF_DELETE_DEPENDENT 0x2u     /* goes with a selected checkpoint */
+#define CPTF_DISCARD 0x4u              /* selected for discard on the drive in question */
+#define CPTF_LEAF 0x4000u              /* scratch mark of the discard choice */
+#define CPTF_CURRENT_LINE 0x8000u      /* the head or one of its ancestors */
+#define CPTF_AUTO_FOR_SPACE 0x2000000u /* made automatically by the space monitor */
+#define CPTF_REMOVED 0x8000000u        /* gone; walks skip it, compaction frees it */
+#define CPTF_HOLD_MASK 0xF0000000u     /* front ends' hold bits: compaction keeps the record */
 
-#define CFX_DESCRIPTION_SIZE 80         /* 79 characters and the terminator */
+#define CFX_DESCRIPTION_SIZE 80 /* 79 characters and the terminator */
 
 /* spaceKB entries that are not sizes. */
-#define CFX_SPACE_NONE (-1)             /* no space there */
-#define CFX_SPACE_UNSIZED (-2)          /* monitored but not sized yet */
+#define CFX_SPACE_NONE (-1)    /* no space there */
+#define CFX_SPACE_UNSIZED (-2) /* monitored but not sized yet */
 
 typedef struct CheckpointRecord {
   struct CheckpointRecord* next;
-  int32_t number;          /* names the folder "%06X" */
-  int32_t parentNumber;    /* -1: no parent marker */
-  uint32_t flags;          /* CPTF_* */
-  uint32_t dateTime;       /* local creation time: DOS date << 16 | DOS time; 0: none */
+  int32_t number;       /* names the folder "%06X" */
+  int32_t parentNumber; /* -1: no parent marker */
+  uint32_t flags;       /* CPTF_* */
+  uint32_t dateTime;    /* local creation time: DOS date << 16 | DOS time; 0: none */
   char description[CFX_DESCRIPTION_SIZE];
-  uint32_t driveSet;       /* drives on which its folder exists, live or discarded */
+  uint32_t driveSet; /* drives on which its folder exists, live or discarded */
   uint32_t reserved1;
-  uint32_t changedSet;     /* drives on which the current checkpoint's space changed */
+  uint32_t changedSet; /* drives on which the current checkpoint's space changed */
   uint32_t frontEndSets[5];
-  uint32_t discardedSet;   /* drives on which it is discarded */
+  uint32_t discardedSet; /* drives on which it is discarded */
   uint32_t reserved2[5];
-  int32_t spaceKB[32];     /* per drive: KB used, CFX_SPACE_NONE or CFX_SPACE_UNSIZED */
+  int32_t spaceKB[32]; /* per drive: KB used, CFX_SPACE_NONE or CFX_SPACE_UNSIZED */
 } CheckpointRecord;
 
 #ifdef __cplusplus
@@ -126,11 +126,67 @@ CFX_STATIC_ASSERT(offsetof(CheckpointRecord, discardedSet) == CFX_P_ + 128, "dis
 CFX_STATIC_ASSERT(offsetof(CheckpointRecord, reserved2) == CFX_P_ + 132, "reserved2");
 CFX_STATIC_ASSERT(offsetof(CheckpointRecord, spaceKB) == CFX_P_ + 152, "spaceKB");
 CFX_STATIC_ASSERT(sizeof(CheckpointRecord) == CFX_P_ + 280, "size");
+
+/* ------------------------------------------------------------------------------------------
+ * The checkpoint schedule: the library's block, handed out by CFX_GetSchedule and taken in
+ * the same layout by CFX_SetSchedule.
+ */
+#define CFX_SCHEDULE_MAX_TIMES 24
+
+typedef struct CFX_Schedule {
+  uint32_t days[7]; /* per weekday, 0 = Sunday to 6 = Saturday: non-zero = scheduled */
+  int32_t count;    /* times in use, 0 to CFX_SCHEDULE_MAX_TIMES */
+  uint16_t times[CFX_SCHEDULE_MAX_TIMES]; /* DOS times (hour << 11 | minute << 5), ascending;
+                                             the same times on every scheduled day */
+} CFX_Schedule;
+
+CFX_STATIC_ASSERT(offsetof(CFX_Schedule, days) == 0, "days");
+CFX_STATIC_ASSERT(offsetof(CFX_Schedule, count) == 28, "count");
+CFX_STATIC_ASSERT(offsetof(CFX_Schedule, times) == 32, "times");
+CFX_STATIC_ASSERT(sizeof(CFX_Schedule) == 80, "schedule size");
+
+/* ------------------------------------------------------------------------------------------
+ * The excluded directories as CFX_GetExcludeDirs returns them. The block and its data belong
+ * to the library; each call overwrites the previous result.
+ */
+typedef struct CFX_ExcludeDirs {
+  uint32_t capacity; /* bytes allocated for data */
+  uint32_t length;   /* bytes used, the final zero included */
+  char* data;        /* one zero-terminated directory after another, ended by an empty one */
+} CFX_ExcludeDirs;
+
+CFX_STATIC_ASSERT(offsetof(CFX_ExcludeDirs, capacity) == 0, "capacity");
+CFX_STATIC_ASSERT(offsetof(CFX_ExcludeDirs, length) == 4, "length");
+CFX_STATIC_ASSERT(offsetof(CFX_ExcludeDirs, data) == 8, "data");
+CFX_STATIC_ASSERT(sizeof(CFX_ExcludeDirs) == 8 + CFX_P_, "exclude block size");
+
+/* ------------------------------------------------------------------------------------------
+ * One step of the way from one checkpoint to another (CFX_MakeCpTransitionList). A list is an
+ * array of them that the caller gives back with CFX_FreeCpTransitionList.
+ */
+typedef struct CFX_Transition {
+  int32_t fromCheckpoint;
+  int32_t toCheckpoint;
+} CFX_Transition;
+
+CFX_STATIC_ASSERT(offsetof(CFX_Transition, fromCheckpoint) == 0, "fromCheckpoint");
+CFX_STATIC_ASSERT(offsetof(CFX_Transition, toCheckpoint) == 4, "toCheckpoint");
+CFX_STATIC_ASSERT(sizeof(CFX_Transition) == 8, "transition size");
 #undef CFX_P_
 
 /* ------------------------------------------------------------------------------------------
  * Exports, by family. Each family is added by the part of the library that builds it.
  */
+
+/* Walking the checkpoint list. */
+
+/* The nearest record after `record` that is not removed, or NULL at the end; NULL gives NULL.
+ * Start from the head that CFX_GetCheckpoints returns. */
+CFX_API CheckpointRecord* CFX_CALL CFX_GetNextCpt(CheckpointRecord* record);
+
+/* Frees the removed records that no hold bit keeps and returns the number of records left,
+ * held removed ones included. Pointers to the freed records become invalid. */
+CFX_API int32_t CFX_CALL CFX_GetCheckpointCount(void);
 
 #ifdef __cplusplus
 }

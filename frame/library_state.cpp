@@ -1,1 +1,0 @@
-#include "frame/library_state.h"

@@ -1,0 +1,43 @@
+// The space-and-schedule part of the state: the timer thread and its tick, the schedule, the
+// space monitor's busy flags, the excluded-directories result and the status window.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cfx.h"
+#include "platform/threads.h"
+#include "platform/types.h"
+
+namespace cfx {
+
+struct MonitorState {
+  // Timer thread. The countdowns and the first-run flag belong to the tick, on that thread.
+  std::unique_ptr<plat::Thread> timerThread;  ///< started once, by the first CFX_GetCheckpoints
+  std::atomic<std::uintptr_t> timerId{0};     ///< the thread timer; 0: none
+  std::int32_t spaceCountdown = 0;            ///< ticks to the next space check
+  std::int32_t scheduleCountdown = 5;         ///< ticks to the next schedule check
+  std::int32_t firstRun = 1;                  ///< the next schedule check is the first
+
+  // Schedule.
+  CFX_Schedule schedule{};  ///< the block CFX_GetSchedule hands out; no day, no time at first
+  std::atomic<bool> scheduleBeingSet{false};   ///< CFX_SetSchedule is writing
+  std::atomic<bool> scheduleCheckBusy{false};  ///< a CheckScheduledCheckpoint is running
+  std::atomic<bool> scheduleRetry{false};      ///< a due checkpoint failed: retry at next check
+
+  // Space monitor.
+  std::atomic<bool> emergencyBusy{false};  ///< the emergency discard is running
+  std::atomic<bool> monitorBusy{false};    ///< the limit checks are running
+
+  // Excluded directories: the result block of CFX_GetExcludeDirs and the data it points to,
+  // kept until shut-down.
+  CFX_ExcludeDirs excludeBlock{};
+  std::vector<char> excludeData;
+
+  // The status window of the emergency discard, or none.
+  std::atomic<plat::HWnd> statusWindow{plat::HWnd::kNone};
+};
+
+}  // namespace cfx

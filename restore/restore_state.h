@@ -1,0 +1,22 @@
+// The restore's part of the state: the two flags that hold off the timer's work, the
+// validation target, and the progress of the pre-restore check.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace cfx {
+
+struct RestoreState {
+  std::atomic<bool> restoreInPreparation{false};  ///< CFX_PrepareRestore is running
+  std::atomic<bool> restartPending{false};        ///< a restart was requested; never cleared
+  std::atomic<std::int32_t> validationTarget{0};  ///< checkpoint the next CheckDrives validates
+
+  // Progress of the disk check and the validation (the dialog is StoreState::progressDialog).
+  std::atomic<std::int32_t> subRangeStart{0};       ///< bar position where this piece starts
+  std::atomic<std::int32_t> subRangeEnd{0};         ///< and where it ends (0 to 100)
+  std::atomic<std::int32_t> lastPositionShown{-1};  ///< -1: nothing shown for this piece
+  std::atomic<bool> checkCancelled{false};          ///< the user pressed Cancel
+};
+
+}  // namespace cfx

@@ -1,0 +1,58 @@
+#include "store/checkpoint_paths.h"
+
+#include "drives/drive_index.h"
+#include "frame/text_format.h"
+
+namespace cfx {
+
+const char* FolderSuffix(FolderState folderState) {
+  switch (folderState) {
+    case FolderState::kLive:
+      return "";
+    case FolderState::kDiscarded:
+      return ".XXX";
+    case FolderState::kDiscarding:
+      return ".DIS";
+    case FolderState::kDeleting:
+      return ".DEL";
+  }
+  return "";
+}
+
+std::string CheckpointRootOf(const LibraryState& state, int drive) {
+  const std::string root = state.frame.checkpointRoot.Get();
+  if (root.empty() || drive < 0 || drive >= kDriveCount) return {};
+  return Format("%c%s", DriveLetter(drive), root.c_str() + 1);
+}
+
+std::string CheckpointFolder(const LibraryState& state, int drive, std::int32_t number,
+                             FolderState folderState) {
+  const std::string root = CheckpointRootOf(state, drive);
+  if (root.empty()) return {};
+  return Format("%s\\%06X%s", root.c_str(), static_cast<unsigned>(number),
+                FolderSuffix(folderState));
+}
+
+std::string CheckpointHeaderPath(const LibraryState& state, int drive, std::int32_t number,
+                                 FolderState folderState) {
+  const std::string folder = CheckpointFolder(state, drive, number, folderState);
+  if (folder.empty()) return {};
+  return folder + "\\CPC.HDR";
+}
+
+std::string ParentMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+                             std::int32_t parent) {
+  const std::string root = state.frame.checkpointRoot.Get();
+  if (root.empty() || drive < 0 || drive >= kDriveCount) return {};
+  return Format("%c%s\\%06X\\%06X.PAR", DriveLetter(drive), root.c_str() + 1,
+                static_cast<unsigned>(number), static_cast<unsigned>(parent));
+}
+
+std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+                            std::uint32_t sizeKB) {
+  const std::string root = CheckpointRootOf(state, drive);
+  if (root.empty()) return {};
+  return Format("%s\\%06X\\%08X.spc", root.c_str(), static_cast<unsigned>(number), sizeKB);
+}
+
+}  // namespace cfx

@@ -1,0 +1,47 @@
+// Where a checkpoint lives on a drive. Every operation forms the paths of the drive it works
+// on from checkpointRoot; checkpointRoot itself is never overwritten with a drive's letter, so
+// two threads working on two drives cannot address each other's drive.
+//
+// With checkpointRoot C:\VNTL\CPS, checkpoint 26 on drive D:
+//   CheckpointRootOf       D:\VNTL\CPS                     "%c%s"
+//   CheckpointFolder       D:\VNTL\CPS\00001A[.XXX|.DIS|.DEL]  "%s\%06X"
+//   CheckpointHeaderPath   D:\VNTL\CPS\00001A\CPC.HDR
+//   ParentMarkerPath       D:\VNTL\CPS\00001A\000019.PAR   "%c%s\%06X\%06X.PAR"
+//   SpaceMarkerPath        D:\VNTL\CPS\00001A\00000800.spc "%s\%06X\%08X.spc"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/library_state.h"
+
+namespace cfx {
+
+/// The state of a checkpoint folder, carried by its name's suffix.
+enum class FolderState { kLive, kDiscarded, kDiscarding, kDeleting };
+
+/// The suffix of a folder in that state: "", ".XXX", ".DIS" or ".DEL".
+const char* FolderSuffix(FolderState folderState);
+
+/// The checkpoint root of drive index 0 to 25: checkpointRoot with the drive's letter in place
+/// of its first character. Empty when checkpointRoot is (the library is not initialised) or
+/// the index is out of range.
+std::string CheckpointRootOf(const LibraryState& state, int drive);
+
+/// The folder of checkpoint `number` on the drive, in the given state. Empty when the root is.
+std::string CheckpointFolder(const LibraryState& state, int drive, std::int32_t number,
+                             FolderState folderState = FolderState::kLive);
+
+/// CPC.HDR in that folder. Empty when the root is.
+std::string CheckpointHeaderPath(const LibraryState& state, int drive, std::int32_t number,
+                                 FolderState folderState = FolderState::kLive);
+
+/// The parent marker naming `parent` in the live folder of `number`. Empty when the root is.
+std::string ParentMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+                             std::int32_t parent);
+
+/// The space marker for `sizeKB` in the live folder of `number`. Empty when the root is.
+std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+                            std::uint32_t sizeKB);
+
+}  // namespace cfx

@@ -1,0 +1,23 @@
+/* Compiles the public header as C: the front ends of the product are written in C. */
+#include "tests/cfx/cfx_header_c.h"
+
+#include "cfx.h"
+
+void CfxLayoutSeenFromC(size_t layout[CFX_C_LAYOUT_COUNT]) {
+  layout[0] = sizeof(CheckpointRecord);
+  layout[1] = offsetof(CheckpointRecord, description);
+  layout[2] = offsetof(CheckpointRecord, driveSet);
+  layout[3] = offsetof(CheckpointRecord, spaceKB);
+  layout[4] = sizeof(CFX_Schedule);
+  layout[5] = sizeof(CFX_ExcludeDirs);
+  layout[6] = sizeof(CFX_Transition);
+}
+
+int CfxExportsLinkFromC(void) {
+  CheckpointRecord*(CFX_CALL * next)(CheckpointRecord*) = CFX_GetNextCpt;
+  int32_t(CFX_CALL * count)(void) = CFX_GetCheckpointCount;
+  const uint32_t flags = CPTF_DELETE | CPTF_HOLD_MASK;
+  const int32_t code = CFX_E_BAD_MEDIA;
+  return next != NULL && count != NULL && flags == 0xF0000001u && code == -1020 &&
+         CFX_WM_CHECKPOINTS_CHANGED == 0xB0B0;
+}
