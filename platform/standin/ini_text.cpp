@@ -1,6 +1,7 @@
 #include "platform/standin/ini_text.h"
 
 #include <cctype>
+#include <initializer_list>
 
 namespace plat::standin {
 
@@ -28,6 +29,13 @@ std::optional<KeyValue> SplitKeyValue(std::string_view line) {
   auto eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   return KeyValue{TrimBlanks(line.substr(0, eq)), line.substr(eq + 1)};
+}
+
+// Concatenates parts (GCC 12 warns falsely about `"[" + std::string(...)` at -O2).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
 }
 
 std::string CleanValue(std::string_view value, bool inlineComments) {
@@ -76,13 +84,9 @@ IniText::IniText(std::string_view text, Options options) : options_(options) {
       lines_.push_back({std::string(text.substr(pos)), ""});
       break;
     }
-    std::size_t contentEnd = nl;
-    std::string end = "\n";
-    if (contentEnd > pos && text[contentEnd - 1] == '\r') {
-      --contentEnd;
-      end = "\r\n";
-    }
-    lines_.push_back({std::string(text.substr(pos, contentEnd - pos)), end});
+    const bool crlf = nl > pos && text[nl - 1] == '\r';
+    const std::size_t contentEnd = crlf ? nl - 1 : nl;
+    lines_.push_back({std::string(text.substr(pos, contentEnd - pos)), crlf ? "\r\n" : "\n"});
     pos = nl + 1;
   }
 }
@@ -129,7 +133,7 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     if (auto index = FindKey(*range, key)) {
       Line& line = lines_[*index];
       std::string existingKey(SplitKeyValue(line.text)->key);
-      line.text = existingKey + "=" + std::string(value);
+      line.text = Joined({existingKey, "=", value});
       return;
     }
     // After the last line of the section that is not blank.
@@ -137,12 +141,12 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     while (at > range->header + 1 && TrimBlanks(lines_[at - 1].text).empty()) --at;
     if (lines_[at - 1].end.empty()) lines_[at - 1].end = newline;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                  Line{keyText + "=" + std::string(value), newline});
+                  Line{Joined({keyText, "=", value}), newline});
     return;
   }
   if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = newline;
-  lines_.push_back({"[" + std::string(TrimBlanks(section)) + "]", newline});
-  lines_.push_back({keyText + "=" + std::string(value), newline});
+  lines_.push_back({Joined({"[", TrimBlanks(section), "]"}), newline});
+  lines_.push_back({Joined({keyText, "=", value}), newline});
 }
 
 bool IniText::Delete(std::string_view section, std::string_view key) {
