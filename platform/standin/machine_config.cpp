@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/standin/time_zone.h"
+
 namespace plat::standin {
 
 namespace {
@@ -81,7 +83,10 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
       return bad("system", "screen", *v);
     }
   }
-  if (auto v = ini.Get("system", "timezone")) sys.timezone = *v;
+  if (auto v = ini.Get("system", "timezone")) {
+    if (!MachineTimeZone(*v, error)) return std::nullopt;
+    sys.timezone = *v;
+  }
 
   for (const std::string& section : ini.Sections()) {
     std::string_view name = section;
