@@ -14,13 +14,21 @@ class MutexTable {
   explicit MutexTable(Kernel& kernel) : kernel_(kernel) {}
 
   Kernel& kernel() { return kernel_; }
-  // The table and the states change under the kernel's lock.
-  void Add(const std::unique_lock<std::mutex>&, MutexState* state) { live_.insert(state); }
-  void Remove(const std::unique_lock<std::mutex>&, MutexState* state) { live_.erase(state); }
+  void Add(MutexState* state) {
+    std::lock_guard guard(liveMutex_);
+    live_.insert(state);
+  }
+  void Remove(MutexState* state) {
+    std::lock_guard guard(liveMutex_);
+    live_.erase(state);
+  }
   void ThreadEnded(std::uint32_t threadId);
 
  private:
   Kernel& kernel_;
+  // The set has a lock of its own (taken after the kernel's), so that a handle closed after
+  // its machine does not touch the kernel; the states' fields change under the kernel's lock.
+  std::mutex liveMutex_;
   std::set<MutexState*> live_;
 };
 
@@ -30,13 +38,9 @@ namespace {
 // another thread waits leaves that wait sound.
 struct MutexState {
   explicit MutexState(std::shared_ptr<MutexTable> mutexTable) : table(std::move(mutexTable)) {
-    std::unique_lock lock(table->kernel().mutex());
-    table->Add(lock, this);
+    table->Add(this);
   }
-  ~MutexState() {
-    std::unique_lock lock(table->kernel().mutex());
-    table->Remove(lock, this);
-  }
+  ~MutexState() { table->Remove(this); }
   MutexState(const MutexState&) = delete;
   MutexState& operator=(const MutexState&) = delete;
 
@@ -94,6 +98,7 @@ class MachineMutex final : public Mutex {
 
 void MutexTable::ThreadEnded(std::uint32_t threadId) {
   // Called by the kernel under its lock; it wakes the waiters afterwards.
+  std::lock_guard guard(liveMutex_);
   for (MutexState* state : live_) {
     if (state->owner == threadId) {
       state->owner = 0;
