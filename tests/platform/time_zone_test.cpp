@@ -31,7 +31,7 @@ SystemTime Rule(std::uint16_t month, std::uint16_t week, std::uint16_t dayOfWeek
 }
 
 std::string Text(const SystemTime& t) {
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   return text;
