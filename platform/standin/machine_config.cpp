@@ -73,7 +73,10 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
   if (auto v = ini.Get("system", "speed"); v && !v->empty()) {
     char* end = nullptr;
     sys.speed = std::strtod(v->c_str(), &end);
-    if (end != v->c_str() + v->size() || sys.speed < 0) return bad("system", "speed", *v);
+    // Up to a million: beyond that the clock would leave the range of file times in days.
+    if (end != v->c_str() + v->size() || !(sys.speed >= 0 && sys.speed <= 1e6)) {
+      return bad("system", "speed", *v);
+    }
   }
   if (auto v = ini.Get("system", "screen"); v && !v->empty()) {
     auto x = v->find_first_of("xX");

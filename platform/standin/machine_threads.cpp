@@ -113,7 +113,11 @@ class MachineThreads final : public Threads {
     return err::kSuccess;
   }
 
-  void Sleep(std::uint32_t milliseconds) override { kernel_.Sleep(milliseconds); }
+  void Sleep(std::uint32_t milliseconds) override {
+    // Sleep(0) gives up the rest of the host time slice; the machine's clock does not move.
+    if (milliseconds == 0) std::this_thread::yield();
+    kernel_.Sleep(milliseconds);
+  }
 
   std::uint32_t GetCurrentThreadId() override { return kernel_.CurrentThreadId(); }
 

@@ -89,5 +89,23 @@ TEST(MachineClockTest, WithoutAClockKeyTheHostsClockRuns) {
   EXPECT_EQ(m->clock().GetTimeZoneInformation().bias, 0) << "no timezone key: UTC";
 }
 
+TEST(MachineClockTest, SpeedIsAFiniteRate) {
+  struct Case {
+    const char* speed;
+    bool valid;
+  } cases[] = {{"0", true},    {"0.5", true},  {"1000000", true}, {"-1", false},
+               {"nan", false}, {"inf", false}, {"1e300", false},  {"fast", false}};
+  for (const Case& c : cases) {
+    std::string error;
+    auto config = MachineConfig::Parse(
+        std::string("[system]\nclock=1999-11-10 14:05:00\nspeed=") + c.speed + "\n", error);
+    EXPECT_EQ(config.has_value(), c.valid) << c.speed;
+    if (!c.valid) {
+      EXPECT_EQ(error,
+                std::string("machine.ini: [system] speed=") + c.speed + " is not a valid value");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plat::standin
