@@ -1,7 +1,6 @@
 // Placeholder factories so that the machine links while its services are being written.
 // Each service's own source file replaces its entry here.
 #include "platform/standin/machine.h"
-#include "platform/ui.h"
 
 #include <cstdio>
 
@@ -15,7 +14,6 @@ std::unique_ptr<System> MakeSystem(Machine&) { return nullptr; }
 std::unique_ptr<Profiles> MakeProfiles(Machine&) { return nullptr; }
 std::unique_ptr<Registry> MakeRegistry(Machine&) { return nullptr; }
 std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
-std::unique_ptr<Ui> MakeUi(Machine&) { return std::make_unique<Ui>(); }
 // Until the clock with its time zones exists: the start time read as UTC.
 std::optional<FileTime> ClockStartUtc(const SystemConfig& system, std::string& error) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
