@@ -83,7 +83,12 @@ HWnd Desktop::CreateDialogWindow(const DialogTemplate& dialogTemplate, HWnd owne
   }
   if (SendMessage(dialog, wm::kInitDialog, static_cast<std::uintptr_t>(firstTabStop), param) &&
       firstTabStop != HWnd::kNone && IsWindow(firstTabStop)) {
+    // The dialog's first control gets the focus; an edit given the focus so has its text
+    // selected.
     SetFocus(firstTabStop);
+    auto control = Snapshot(firstTabStop);
+    if (control && control->kind == WindowKind::kEdit)
+      SendMessage(firstTabStop, em::kSetSel, 0, -1);
   }
   return dialog;
 }

@@ -86,6 +86,7 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
 std::optional<ScriptAction> ParseAction(std::string_view text, std::string& error) {
   using Kind = ScriptAction::Kind;
   ScriptAction action;
+  text = TrimBlanks(text);
   auto [word, rest] = FirstWord(text);
   auto lower = [](std::string_view w) {
     std::string out(w);

@@ -132,7 +132,11 @@ bool UserHands::Type(HWnd box, int id, std::string_view text) {
   HWnd control = Control(box, id, "type");
   if (control == HWnd::kNone) return false;
   Note("  > type " + std::to_string(id) + " " + Quote(text));
+  // The user clicks at the end of the text and types there.
   desktop_.SetFocus(control);
+  auto length =
+      static_cast<std::uintptr_t>(desktop_.SendMessage(control, wm::kGetTextLength, 0, 0));
+  desktop_.SendMessage(control, em::kSetSel, length, static_cast<std::intptr_t>(length));
   for (char c : text) {
     desktop_.SendMessage(control, wm::kChar, static_cast<unsigned char>(c), 1);
   }

@@ -23,7 +23,8 @@ class UserHands {
   /// The way out when nobody answers: Escape for a dialog; for a message box the Cancel
   /// button, else No, else OK.
   void CancelPath(HWnd box);
-  /// Types the text character by character (wm::kChar through the control's procedure).
+  /// Types the text character by character at the end of the control's text (wm::kChar
+  /// through the control's procedure, so that a procedure put in its place sees them).
   bool Type(HWnd box, int id, std::string_view text);
   /// Sets the whole text as a paste (select all, em::kReplaceSel).
   bool SetText(HWnd box, int id, std::string_view text);
