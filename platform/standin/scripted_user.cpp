@@ -216,7 +216,9 @@ bool ScriptedUser::Add(std::string_view text, std::string& error) {
     if (end == std::string_view::npos) end = text.size();
     ++number;
     std::string lineError;
-    auto line = ParseScriptLine(text.substr(start, end - start), lineError);
+    std::string_view raw = text.substr(start, end - start);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // CR LF line ends
+    auto line = ParseScriptLine(raw, lineError);
     if (!line) {
       error = "line " + std::to_string(number) + ": " + lineError;
       return false;

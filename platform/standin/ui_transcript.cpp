@@ -112,10 +112,7 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
 
 std::string DescribeControls(Desktop& desktop, HWnd dialog, bool inMessageBox) {
   std::string out;
-  HWnd focus = HWnd::kNone;
-  if (std::uint32_t thread = desktop.GetWindowThreadId(dialog); thread != 0) {
-    focus = desktop.GetFocus();
-  }
+  HWnd focus = desktop.GetFocus();  // boxes are described on their own thread
   for (const auto& child : desktop.Children(dialog)) {
     out += "\n" + DescribeControl(*child, focus, inMessageBox);
   }

@@ -557,3 +557,33 @@ TEST_F(UiTest, AModelessStatusWindowKeepsItsLinesWithTheirWidthAndIsNotAnswered)
 
 }  // namespace
 }  // namespace plat::standin
+
+namespace plat::standin {
+namespace {
+
+// ---- The script file named by TOLVANE_UI_SCRIPT ----
+
+TEST(UiScriptFileTest, TheScriptComesFromTheFileNamedInTheEnvironmentWhenTheMachineOpens) {
+  std::string file = ::testing::TempDir() + "ui-script-test.txt";
+  ASSERT_TRUE(WriteHostFileAtomic(file, "# answers\r\nRestore => Yes\r\n"));
+  ::setenv("TOLVANE_UI_SCRIPT", file.c_str(), 1);
+  {
+    tolvane::test::TestMachine machine;
+    ::unsetenv("TOLVANE_UI_SCRIPT");
+    EXPECT_EQ(machine->ui().MessageBox(HWnd::kNone, "Restore now?", "Tolvane", mb::kYesNo),
+              id::kYes);
+    EXPECT_EQ(machine->ui().MessageBox(HWnd::kNone, "Restore now?", "Tolvane", mb::kYesNo),
+              id::kNo);
+  }
+  ASSERT_TRUE(WriteHostFileAtomic(file, "Restore => Yes\nRestore Yes\n"));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("TOLVANE_UI_SCRIPT", file.c_str(), 1);
+        tolvane::test::TestMachine machine;
+      },
+      ::testing::ExitedWithCode(70), "TOLVANE_UI_SCRIPT: .*ui-script-test.txt line 2: no \"=>\"");
+}
+
+}  // namespace
+}  // namespace plat::standin
