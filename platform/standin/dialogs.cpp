@@ -100,10 +100,8 @@ std::intptr_t Desktop::DialogWindowProc(HWnd window, std::uint32_t message, std:
   auto procedure = reinterpret_cast<DlgProc>(desktop->GetWindowLongPtr(window, dwlp::kDlgProc));
   if (procedure != nullptr) {
     std::intptr_t handled = procedure(window, message, wParam, lParam);
-    if (handled != 0) {
-      if (message == wm::kInitDialog) return handled;
-      return desktop->GetWindowLongPtr(window, dwlp::kMsgResult);
-    }
+    if (message == wm::kInitDialog) return handled;  // non-zero: give the focus
+    if (handled != 0) return desktop->GetWindowLongPtr(window, dwlp::kMsgResult);
   }
   switch (message) {
     case wm::kInitDialog:
@@ -231,7 +229,16 @@ std::intptr_t Desktop::MessageBoxProc(HWnd window, std::uint32_t message, std::u
                                       std::intptr_t) {
   Desktop* desktop = Desktop::Current();
   if (desktop == nullptr) return 0;
-  if (message == wm::kInitDialog) return 1;
+  if (message == wm::kInitDialog) {
+    // The default button has the focus.
+    for (const auto& child : desktop->Children(window)) {
+      if (child->kind == WindowKind::kButton &&
+          (child->style & bs::kTypeMask) == bs::kDefPushButton) {
+        desktop->SetFocus(child->handle);
+      }
+    }
+    return 0;
+  }
   if (message != wm::kCommand) return 0;
   int pressed = LoWord(wParam);
   std::shared_ptr<Box> box = desktop->BoxOf(window);
