@@ -1,7 +1,6 @@
 // Placeholder factories so that the machine links while its services are being written.
 // Each service's own source file replaces its entry here.
 #include "platform/standin/machine.h"
-#include "platform/ui.h"
 
 namespace plat::standin {
 
@@ -11,6 +10,5 @@ std::unique_ptr<System> MakeSystem(Machine&) { return nullptr; }
 std::unique_ptr<Profiles> MakeProfiles(Machine&) { return nullptr; }
 std::unique_ptr<Registry> MakeRegistry(Machine&) { return nullptr; }
 std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
-std::unique_ptr<Ui> MakeUi(Machine&) { return std::make_unique<Ui>(); }
 
 }  // namespace plat::standin
