@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/standin/dos_attributes.h"
 #include "platform/standin/dos_path.h"
 #include "platform/standin/host_fd.h"
 #include "platform/standin/short_names.h"
@@ -27,16 +28,19 @@ std::uint64_t BirthOrder(int dirFd, const std::string& name) {
   if (::statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &sx) != 0) {
     return UINT64_MAX;
   }
+  // Creation time in milliseconds (the host's clock for it is coarse), then the inode number.
+  std::uint64_t ms = 0;
   if ((sx.stx_mask & STATX_BTIME) != 0) {
-    return static_cast<std::uint64_t>(sx.stx_btime.tv_sec) * 1'000'000'000ULL +
-           sx.stx_btime.tv_nsec;
+    ms = static_cast<std::uint64_t>(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1'000'000;
   }
-  return sx.stx_ino;
+  return (ms << 20) + (sx.stx_ino & 0xFFFFF);
 }
 
 }  // namespace
 
-DirCache::DirCache() { inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+DirCache::DirCache() {
+  inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+}
 
 DirCache::~DirCache() {
   if (inotifyFd_ >= 0) ::close(inotifyFd_);
@@ -108,8 +112,14 @@ void DirCache::EnsureAliases(int dirFd, Listing& listing) {
     names.push_back(listing.names[i]);
     indexes.push_back(i);
   }
+  std::vector<std::string> kept(names.size());
+  const std::string folder = FdPath(dirFd) + "/";
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (!IsShortName(names[k])) kept[k] = ReadStoredAlias(folder + names[k]);
+  }
+  // Ties of the host's coarse creation times are broken by inode number, then by name.
   auto aliases =
-      AssignShortNames(names, [&](std::size_t i) { return BirthOrder(dirFd, names[i]); });
+      AssignShortNames(names, kept, [&](std::size_t i) { return BirthOrder(dirFd, names[i]); });
   listing.aliases.assign(listing.names.size(), std::string());
   listing.byAlias.clear();
   for (std::size_t k = 0; k < names.size(); ++k) {

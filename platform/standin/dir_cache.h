@@ -45,7 +45,7 @@ class DirCache {
   };
   struct Listing {
     int watch = -1;
-    std::vector<std::string> names;                     // host order; holes are ""
+    std::vector<std::string> names;                       // host order; holes are ""
     std::unordered_map<std::string, std::size_t> byName;  // exact name -> index
     std::unordered_multimap<std::string, std::size_t> byUpper;
     bool aliasesValid = false;

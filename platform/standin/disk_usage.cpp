@@ -58,8 +58,7 @@ std::uint64_t DiskUsage::UsedBytes(char letter, const std::string& driveFolder,
   Measured& m = measured_[letter - 'A'];
   const std::uint64_t changes = changes_.Count(letter);
   const auto now = std::chrono::steady_clock::now();
-  if (!m.valid || m.clusterBytes != clusterBytes || m.changes != changes ||
-      now - m.at >= kMaxAge) {
+  if (!m.valid || m.clusterBytes != clusterBytes || m.changes != changes || now - m.at >= kMaxAge) {
     // Read the count first: a change made during the walk makes the next call walk again.
     m.changes = changes;
     m.bytes = MeasureFolder(driveFolder, clusterBytes);

@@ -10,7 +10,18 @@ namespace plat::standin {
 
 namespace {
 constexpr const char* kXattrName = "user.tolvane.attributes";
+constexpr const char* kAliasXattrName = "user.tolvane.alias";
 }  // namespace
+
+std::string ReadStoredAlias(const std::string& hostPath) {
+  char alias[16];
+  ssize_t n = ::lgetxattr(hostPath.c_str(), kAliasXattrName, alias, sizeof alias);
+  return n > 0 ? std::string(alias, static_cast<std::size_t>(n)) : std::string();
+}
+
+void WriteStoredAlias(const std::string& hostPath, const std::string& alias) {
+  ::lsetxattr(hostPath.c_str(), kAliasXattrName, alias.data(), alias.size(), 0);
+}
 
 std::optional<std::uint32_t> ReadStoredAttributes(const std::string& hostPath, bool follow) {
   unsigned char bytes[4] = {};

@@ -24,6 +24,11 @@ std::optional<std::uint32_t> ReadStoredAttributes(const std::string& hostPath, b
 /// Stores the bits; false with errno set when the file system keeps no extended attributes.
 bool WriteStoredAttributes(const std::string& hostPath, std::uint32_t bits, bool follow);
 
+/// The 8.3 alias an entry was given when the machine made it ("user.tolvane.alias"), so that
+/// aliases are numbered in the order names were made, as FAT does; empty when none is kept.
+std::string ReadStoredAlias(const std::string& hostPath);
+void WriteStoredAlias(const std::string& hostPath, const std::string& alias);
+
 /// The DOS attributes of a host entry from its status and stored bits.
 std::uint32_t DosAttributes(const struct stat& st, std::optional<std::uint32_t> stored);
 

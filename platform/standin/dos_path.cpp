@@ -4,7 +4,9 @@ namespace plat::standin {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool IsRefusedChar(char c, bool wildcards) {
   auto u = static_cast<unsigned char>(c);

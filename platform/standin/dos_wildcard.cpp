@@ -13,7 +13,9 @@ constexpr char kStar = '<';  // any run up to (not over) the name's last dot
 constexpr char kQm = '>';    // one character, or none at a dot or at the end
 constexpr char kDot = '"';   // a dot, or nothing at the end of the name
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string Translate(std::string_view pattern) {
   if (pattern == "*.*") return "*";

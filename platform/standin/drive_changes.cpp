@@ -26,11 +26,10 @@ DriveChanges::DriveChanges(const std::string& machineFolder) {
   int fd = ::open((machineFolder + "/run/changes").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   struct stat st {};
-  bool sized = ::fstat(fd, &st) == 0 &&
-               (st.st_size >= static_cast<off_t>(kMapSize) ||
-                ::ftruncate(fd, static_cast<off_t>(kMapSize)) == 0);
-  void* map = sized ? ::mmap(nullptr, kMapSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                    : MAP_FAILED;
+  bool sized = ::fstat(fd, &st) == 0 && (st.st_size >= static_cast<off_t>(kMapSize) ||
+                                         ::ftruncate(fd, static_cast<off_t>(kMapSize)) == 0);
+  void* map =
+      sized ? ::mmap(nullptr, kMapSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   ::close(fd);
   if (map == MAP_FAILED) return;
   counters_ = static_cast<std::uint64_t*>(map);

@@ -15,7 +15,9 @@ std::string ResolvedPath::Relative() const {
   return parentRel.empty() ? name : parentRel + "/" + name;
 }
 
-DrivePaths::DrivePaths(Machine& machine) : machine_(machine) { roots_.fill(-1); }
+DrivePaths::DrivePaths(Machine& machine) : machine_(machine) {
+  roots_.fill(-1);
+}
 
 int DrivePaths::RootFd(char drive) {
   std::lock_guard guard(rootMutex_);

@@ -14,12 +14,13 @@
 #include "platform/standin/machine.h"
 #include "platform/standin/open_file.h"
 #include "platform/standin/share_locks.h"
+#include "platform/standin/short_names.h"
 
 namespace plat::standin {
 
 namespace {
 
-constexpr Error kNotSameDevice = 17;  // ERROR_NOT_SAME_DEVICE
+constexpr Error kNotSameDevice = 17;   // ERROR_NOT_SAME_DEVICE
 constexpr Error kDirectoryName = 267;  // ERROR_DIRECTORY: the name is not a folder
 
 /// A path parsed once for a call: its normal form names it to the fault checks.
@@ -39,15 +40,20 @@ struct CallPath {
   }
 };
 
-Error ErrnoError(Error notFound = err::kFileNotFound) { return ErrorFromErrno(errno, notFound); }
+Error ErrnoError(Error notFound = err::kFileNotFound) {
+  return ErrorFromErrno(errno, notFound);
+}
 
 bool SameFolder(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
 
-std::string EntryPath(int dirFd, const std::string& name) { return FdPath(dirFd) + "/" + name; }
+std::string EntryPath(int dirFd, const std::string& name) {
+  return FdPath(dirFd) + "/" + name;
+}
 
 }  // namespace
 
@@ -68,6 +74,12 @@ Error FilesService::ResolveReady(std::string_view text, ResolvedPath& path, bool
   if (Error e = ParseDosPath(text, dos, wildcardLast)) return e;
   if (Error e = CheckDriveReady(ReadDriveState(machine_, dos.drive))) return e;
   return paths_.Resolve(dos, path);
+}
+
+void FilesService::RememberAlias(int parentFd, const std::string& name) {
+  if (IsShortName(name)) return;
+  auto alias = paths_.cache().AliasOf(parentFd, name);
+  if (alias && !alias->empty()) WriteStoredAlias(EntryPath(parentFd, name), *alias);
 }
 
 Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::uint32_t share,
@@ -96,8 +108,8 @@ Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::
         std::uint32_t kept = oldStored.value_or(0) & (attr::kHidden | attr::kSystem);
         if (strictAttributes && (kept & ~attributes) != 0) return err::kAccessDenied;
       }
-      out.fd = UniqueFd(OpenBeneath(path.rootFd, path.Relative(),
-                                    (writes || truncates) ? O_RDWR : O_RDONLY));
+      out.fd = UniqueFd(
+          OpenBeneath(path.rootFd, path.Relative(), (writes || truncates) ? O_RDWR : O_RDONLY));
       if (!out.fd.valid()) return ErrnoError();
       break;
     }
@@ -108,14 +120,15 @@ Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::
     if (Error e = CheckDriveWritable(drive)) return e;
     const std::string& name = path.WrittenName();
     mode_t mode = (attributes & attr::kReadOnly) != 0 ? 0444 : 0644;
-    int fd = ::openat(path.parentFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      mode);
+    int fd = ::openat(path.parentFd, name.c_str(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       out.fd = UniqueFd(fd);
       out.created = true;
       path.name = name;
       path.exists = true;
       out.hostPath = paths_.HostPath(path.dos.drive, path.Relative());
+      RememberAlias(path.parentFd, name);
       break;
     }
     if (errno != EEXIST || attempt > 0) return ErrnoError(err::kPathNotFound);
@@ -145,8 +158,8 @@ Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::
 }
 
 Error FilesService::Open(std::string_view text, std::uint32_t desiredAccess,
-                         std::uint32_t shareMode, Disposition disposition,
-                         std::uint32_t attributes, std::unique_ptr<File>& file) {
+                         std::uint32_t shareMode, Disposition disposition, std::uint32_t attributes,
+                         std::unique_ptr<File>& file) {
   file.reset();
   CallPath call(text);
   if (Error e = machine_.faults().Check("CreateFile", call.faultPath)) return e;
@@ -160,8 +173,7 @@ Error FilesService::Open(std::string_view text, std::uint32_t desiredAccess,
   if (path.IsRoot()) return err::kAccessDenied;
   if (call.dos.trailingSeparator) return err::kInvalidName;
   HostOpen host;
-  if (Error e =
-          OpenResolved(path, desiredAccess, shareMode, disposition, attributes, true, host)) {
+  if (Error e = OpenResolved(path, desiredAccess, shareMode, disposition, attributes, true, host)) {
     return e;
   }
   file = std::make_unique<OpenFile>(machine_, changes_, std::move(host.fd), call.dos.Text(),
@@ -266,8 +278,7 @@ Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entrie
 
 Error FilesService::Unlink(ResolvedPath& path, int flags) {
   auto unlink = [&]() -> Error {
-    return ::unlinkat(path.parentFd, path.name.c_str(), flags) == 0 ? err::kSuccess
-                                                                     : ErrnoError();
+    return ::unlinkat(path.parentFd, path.name.c_str(), flags) == 0 ? err::kSuccess : ErrnoError();
   };
   Error result;
   UniqueFd fd;
@@ -345,7 +356,10 @@ Error FilesService::Move(std::string_view from, std::string_view to, bool replac
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     }
     e = fd.valid() ? WithDeleteAccess(fd.get(), doRename) : doRename();
-    if (e == err::kSuccess) changes_.Note(source.dos.drive);
+    if (e == err::kSuccess) {
+      changes_.Note(source.dos.drive);
+      RememberAlias(dst.parentFd, newName);
+    }
     return e;
   };
 
@@ -381,8 +395,8 @@ Error FilesService::CopyResolved(ResolvedPath& src, ResolvedPath& dst, bool fail
   if (dst.IsRoot()) return err::kAccessDenied;
   if (dst.exists && failIfExists) return err::kFileExists;
   HostOpen in;
-  if (Error e = OpenResolved(src, access::kRead, share::kRead, Disposition::kOpenExisting, 0,
-                             false, in)) {
+  if (Error e = OpenResolved(src, access::kRead, share::kRead, Disposition::kOpenExisting, 0, false,
+                             in)) {
     return e;
   }
   HostOpen out;
@@ -445,6 +459,7 @@ Error FilesService::CreateDirectory(std::string_view text) {
   if (::mkdirat(path.parentFd, path.WrittenName().c_str(), 0755) != 0) {
     return ErrnoError(err::kPathNotFound);
   }
+  RememberAlias(path.parentFd, path.WrittenName());
   return err::kSuccess;
 }
 
@@ -518,7 +533,8 @@ Error FilesService::SetAttributes(std::string_view text, std::uint32_t attribute
     needed = current.value_or(0) != store;
   } else {
     mode_t mode = st.st_mode & 07777;
-    mode_t newMode = (wanted & attr::kReadOnly) != 0 ? (mode & ~static_cast<mode_t>(S_IWUSR)) : (mode | S_IWUSR);
+    mode_t newMode =
+        (wanted & attr::kReadOnly) != 0 ? (mode & ~static_cast<mode_t>(S_IWUSR)) : (mode | S_IWUSR);
     if (newMode != mode && ::chmod(host.c_str(), newMode) != 0) return ErrnoError();
     store = wanted & (attr::kHidden | attr::kSystem | attr::kArchive);
     needed = current.value_or(attr::kArchive) != store;

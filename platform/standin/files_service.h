@@ -49,6 +49,8 @@ class FilesService final : public Files {
   Error OpenResolved(ResolvedPath& path, std::uint32_t access, std::uint32_t share,
                      Disposition disposition, std::uint32_t attributes, bool strictAttributes,
                      HostOpen& out);
+  /// Keeps the alias of a name the machine just made, so that it is numbered in creation order.
+  void RememberAlias(int parentFd, const std::string& name);
   Error Move(std::string_view from, std::string_view to, bool replace);
   Error CopyResolved(ResolvedPath& source, ResolvedPath& target, bool failIfExists);
   /// Deletes the entry (a file or a link) once no open refuses to share deletion.

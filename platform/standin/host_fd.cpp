@@ -136,8 +136,12 @@ int OpenBeneath(int rootFd, const std::string& relative, int flags, unsigned mod
   return WalkBeneath(rootFd, relative, flags, mode);
 }
 
-bool ForceOpenBeneathFallback(bool force) { return forceFallback.exchange(force); }
+bool ForceOpenBeneathFallback(bool force) {
+  return forceFallback.exchange(force);
+}
 
-std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string FdPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
 
 }  // namespace plat::standin

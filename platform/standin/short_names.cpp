@@ -71,17 +71,33 @@ std::string ShortNameCandidate(std::string_view name, unsigned n) {
   return alias;
 }
 
+bool IsAliasOf(std::string_view alias, std::string_view name) {
+  std::size_t tilde = alias.rfind('~');
+  if (tilde == std::string_view::npos) return false;
+  unsigned n = 0;
+  for (std::size_t i = tilde + 1; i < alias.size() && alias[i] != '.'; ++i) {
+    if (alias[i] < '0' || alias[i] > '9' || n > 100000) return false;
+    n = n * 10 + static_cast<unsigned>(alias[i] - '0');
+  }
+  return n > 0 && ShortNameCandidate(name, n) == alias;
+}
+
 std::vector<std::string> AssignShortNames(
-    const std::vector<std::string>& names,
+    const std::vector<std::string>& names, const std::vector<std::string>& kept,
     const std::function<std::uint64_t(std::size_t index)>& birthOrder) {
   std::vector<std::string> aliases(names.size());
   std::unordered_set<std::string> taken;
-  // Names needing an alias, grouped by the alias they would get with ~1.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (IsShortName(names[i])) taken.insert(UpperCase(names[i]));
+  }
+  for (std::size_t i = 0; i < names.size() && i < kept.size(); ++i) {
+    if (kept[i].empty() || IsShortName(names[i]) || !IsAliasOf(kept[i], names[i])) continue;
+    if (taken.insert(kept[i]).second) aliases[i] = kept[i];
+  }
+  // Names still needing an alias, grouped by the alias they would get with ~1.
   std::map<std::string, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (IsShortName(names[i])) {
-      taken.insert(UpperCase(names[i]));
-    } else {
+    if (!IsShortName(names[i]) && aliases[i].empty()) {
       groups[ShortNameCandidate(names[i], 1)].push_back(i);
     }
   }

@@ -19,12 +19,16 @@ bool IsShortName(std::string_view name);
 /// the first three characters of its last extension ("Program Files", 1: "PROGRA~1").
 std::string ShortNameCandidate(std::string_view name, unsigned n);
 
+/// True when `alias` is what ShortNameCandidate gives for `name` with some number.
+bool IsAliasOf(std::string_view alias, std::string_view name);
+
 /// The aliases of the names of one folder: empty for a name that is a valid short name.
-/// Names that would share an alias are numbered in the order `birthOrder` gives (the host's
-/// creation time, then the name), skipping numbers whose alias is taken, so that a name
-/// keeps its alias when others are added later. `birthOrder` is asked only for those names.
+/// A name keeps the alias it was given when it was made (`kept`, empty when none) while that
+/// is still an alias of its name and no other name has it. The others are numbered in the
+/// order `birthOrder` gives (the host's creation order, then the name), skipping numbers whose
+/// alias is taken. `birthOrder` is asked only for names that share an alias.
 std::vector<std::string> AssignShortNames(
-    const std::vector<std::string>& names,
+    const std::vector<std::string>& names, const std::vector<std::string>& kept,
     const std::function<std::uint64_t(std::size_t index)>& birthOrder);
 
 }  // namespace plat::standin

@@ -80,7 +80,8 @@ class Vwin32 final : public Device {
     }
     buffer[1] = 16;  // information length
     buffer[2] = 0;   // flags
-    buffer[3] = drive->type == DriveType::kFixed ? 0x80 : (drive->type == DriveType::kRemovable ? 0 : 0xFF);
+    buffer[3] =
+        drive->type == DriveType::kFixed ? 0x80 : (drive->type == DriveType::kRemovable ? 0 : 0xFF);
     Put32(buffer, 4, drive->host ? 1u << (*drive->host - 'A') : 0u);
     for (std::size_t i = 8; i < 16; ++i) buffer[i] = 0;  // partition start sector
     registers.flags &= ~kCarry;
@@ -99,9 +100,9 @@ class Vwin32 final : public Device {
         return;
       }
       std::uint32_t number = registers.edx & 0xFF;
-      const DriveConfig* found =
-          number >= 1 && number <= 26 ? machine_.config().drive(static_cast<char>('A' + number - 1))
-                                      : nullptr;
+      const DriveConfig* found = number >= 1 && number <= 26
+                                     ? machine_.config().drive(static_cast<char>('A' + number - 1))
+                                     : nullptr;
       if (found == nullptr || found->type == DriveType::kNoRootDir) {
         Fail(registers, kDosInvalidDrive);
         return;
@@ -119,11 +120,12 @@ class Vwin32 final : public Device {
     std::fill(buffer.begin(), buffer.begin() + 63, std::uint8_t{0});
     std::uint32_t shift = 0;
     while ((2u << shift) <= drive.sectorsPerCluster && shift < 31) ++shift;
-    Put16(buffer, 0, 61);                                          // length of the DPB
-    buffer[2] = static_cast<std::uint8_t>(drive.letter - 'A');     // drive (0 = A:)
-    buffer[3] = static_cast<std::uint8_t>(drive.letter - 'A');     // unit
-    Put16(buffer, 4, drive.bytesPerSector);                        // bytes per sector
-    buffer[6] = static_cast<std::uint8_t>(drive.sectorsPerCluster - 1);  // highest sector in cluster
+    Put16(buffer, 0, 61);                                       // length of the DPB
+    buffer[2] = static_cast<std::uint8_t>(drive.letter - 'A');  // drive (0 = A:)
+    buffer[3] = static_cast<std::uint8_t>(drive.letter - 'A');  // unit
+    Put16(buffer, 4, drive.bytesPerSector);                     // bytes per sector
+    buffer[6] =
+        static_cast<std::uint8_t>(drive.sectorsPerCluster - 1);    // highest sector in cluster
     buffer[7] = static_cast<std::uint8_t>(shift);                  // cluster shift
     buffer[0x19] = drive.type == DriveType::kFixed ? 0xF8 : 0xF0;  // media descriptor
     registers.flags &= ~kCarry;

@@ -90,7 +90,8 @@ class VolumesService final : public Volumes {
     if (Error e = Measure(root, f)) return e;
     space.sectorsPerCluster = f.sectorsPerCluster;
     space.bytesPerSector = f.bytesPerSector;
-    space.freeClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(f.freeClusters, UINT32_MAX));
+    space.freeClusters =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(f.freeClusters, UINT32_MAX));
     space.totalClusters =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(f.totalClusters, UINT32_MAX));
     return err::kSuccess;
@@ -115,8 +116,8 @@ class VolumesService final : public Volumes {
       std::lock_guard guard(machine_.config_mutex());
       const SystemConfig& system = machine_.config().system();
       // The first Windows 95 builds (up to 1000) have no such call.
-      bool early95 = system.platformId == 1 && system.minorVersion == 0 &&
-                     (system.build & 0xFFFF) <= 1000;
+      bool early95 =
+          system.platformId == 1 && system.minorVersion == 0 && (system.build & 0xFFFF) <= 1000;
       if (early95) return {};
     }
     return [this](std::string_view root, DiskFreeSpaceEx& space) {
