@@ -2,7 +2,9 @@
 // ends with the Windows error code it got (0 on success), so that tests can show that share
 // modes hold across processes.
 //
-//   file_probe <machine folder> read|write|delete <DOS path>
+//   file_probe <machine folder> read|write|delete|create <DOS path>
+//
+// `create` writes a file of 10,000 bytes.
 #include <cstdio>
 #include <string>
 
@@ -10,7 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: file_probe <machine> read|write|delete <path>\n");
+    std::fprintf(stderr, "usage: file_probe <machine> read|write|delete|create <path>\n");
     return 255;
   }
   std::string error;
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
   plat::Files& files = machine->files();
   const std::string op = argv[2];
   if (op == "delete") return static_cast<int>(files.DeleteFile(argv[3]));
+  if (op == "create") {
+    return static_cast<int>(plat::WriteWholeFile(files, argv[3], std::string(10000, 'x')));
+  }
   std::unique_ptr<plat::File> file;
   const bool write = op == "write";
   return static_cast<int>(files.Open(argv[3], write ? plat::access::kWrite : plat::access::kRead,

@@ -2,14 +2,15 @@
 // other threads and in other processes of the machine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 
+#include "tests/support/file_probe.h"
 #include "tests/support/test_machine.h"
 
 namespace plat::standin {
 namespace {
 
+using tolvane::test::Probe;
 using tolvane::test::TestMachine;
 
 constexpr std::uint32_t R = access::kRead;
@@ -68,13 +69,6 @@ TEST(ShareModeTest, DeletionAndRenameNeedDeleteSharing) {
   ASSERT_EQ(OpenIn(files, R, share::kRead | share::kWrite | share::kDelete, held), 0u);
   EXPECT_EQ(files.MoveFile("C:\\CPC.INI", "C:\\CPC.OLD"), 0u);
   EXPECT_EQ(files.DeleteFile("C:\\CPC.OLD"), 0u);
-}
-
-int Probe(const TestMachine& m, const char* op, const char* path) {
-  std::string command =
-      std::string("'") + TOLVANE_FILE_PROBE + "' '" + m.folder() + "' " + op + " '" + path + "'";
-  int status = std::system(command.c_str());
-  return (status >> 8) & 0xFF;
 }
 
 TEST(ShareModeTest, HoldsAcrossProcesses) {
