@@ -113,9 +113,8 @@ void DirCache::EnsureAliases(int dirFd, Listing& listing) {
     indexes.push_back(i);
   }
   std::vector<std::string> kept(names.size());
-  const std::string folder = FdPath(dirFd) + "/";
   for (std::size_t k = 0; k < names.size(); ++k) {
-    if (!IsShortName(names[k])) kept[k] = ReadStoredAlias(folder + names[k]);
+    if (!IsShortName(names[k])) kept[k] = ReadStoredAliasAt(dirFd, names[k]);
   }
   // Ties of the host's coarse creation times are broken by inode number, then by name.
   auto aliases =

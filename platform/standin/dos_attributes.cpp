@@ -1,7 +1,11 @@
 #include "platform/standin/dos_attributes.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/files.h"
@@ -11,11 +15,52 @@ namespace plat::standin {
 namespace {
 constexpr const char* kXattrName = "user.tolvane.attributes";
 constexpr const char* kAliasXattrName = "user.tolvane.alias";
+
+// getxattrat (Linux 6.13) reads an attribute of an entry of a folder descriptor without a path
+// walk through /proc; older kernels take the /proc/self/fd path instead.
+#if defined(__x86_64__) || defined(__aarch64__)
+constexpr long kGetxattrat = 464;
+#else
+constexpr long kGetxattrat = -1;
+#endif
+std::atomic<bool> getxattratMissing{kGetxattrat < 0};
+
+struct XattrArgs {
+  alignas(8) std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
+
+ssize_t GetXattrAt(int dirFd, const std::string& name, const char* attribute, void* buffer,
+                   std::size_t size) {
+  if (!getxattratMissing.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+    long n = ::syscall(kGetxattrat, dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute, &args,
+                       sizeof args);
+    if (n >= 0 || errno != ENOSYS) return static_cast<ssize_t>(n);
+    getxattratMissing.store(true, std::memory_order_relaxed);
+  }
+  std::string path = "/proc/self/fd/" + std::to_string(dirFd) + "/" + name;
+  return ::lgetxattr(path.c_str(), attribute, buffer, size);
+}
+
+std::uint32_t Decode(const unsigned char (&bytes)[4]) {
+  return (static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24) &
+         kStoredAttributes;
+}
+
 }  // namespace
 
-std::string ReadStoredAlias(const std::string& hostPath) {
+std::optional<std::uint32_t> ReadStoredAttributesAt(int dirFd, const std::string& name) {
+  unsigned char bytes[4] = {};
+  if (GetXattrAt(dirFd, name, kXattrName, bytes, sizeof bytes) != 4) return std::nullopt;
+  return Decode(bytes);
+}
+
+std::string ReadStoredAliasAt(int dirFd, const std::string& name) {
   char alias[16];
-  ssize_t n = ::lgetxattr(hostPath.c_str(), kAliasXattrName, alias, sizeof alias);
+  ssize_t n = GetXattrAt(dirFd, name, kAliasXattrName, alias, sizeof alias);
   return n > 0 ? std::string(alias, static_cast<std::size_t>(n)) : std::string();
 }
 
@@ -28,9 +73,7 @@ std::optional<std::uint32_t> ReadStoredAttributes(const std::string& hostPath, b
   ssize_t n = follow ? ::getxattr(hostPath.c_str(), kXattrName, bytes, sizeof bytes)
                      : ::lgetxattr(hostPath.c_str(), kXattrName, bytes, sizeof bytes);
   if (n != 4) return std::nullopt;
-  return (static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24) &
-         kStoredAttributes;
+  return Decode(bytes);
 }
 
 bool WriteStoredAttributes(const std::string& hostPath, std::uint32_t bits, bool follow) {

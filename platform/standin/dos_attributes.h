@@ -21,12 +21,14 @@ inline constexpr std::uint32_t kStoredAttributes = 0x1 | 0x2 | 0x4 | 0x20;
 /// The stored bits of the file or folder at a host path (a final link is followed only with
 /// `follow`, as for the "/proc/self/fd/N" name of a descriptor); nullopt when it has none.
 std::optional<std::uint32_t> ReadStoredAttributes(const std::string& hostPath, bool follow);
+/// The stored bits of entry `name` of the folder `dirFd` (a link is not followed).
+std::optional<std::uint32_t> ReadStoredAttributesAt(int dirFd, const std::string& name);
 /// Stores the bits; false with errno set when the file system keeps no extended attributes.
 bool WriteStoredAttributes(const std::string& hostPath, std::uint32_t bits, bool follow);
 
 /// The 8.3 alias an entry was given when the machine made it ("user.tolvane.alias"), so that
 /// aliases are numbered in the order names were made, as FAT does; empty when none is kept.
-std::string ReadStoredAlias(const std::string& hostPath);
+std::string ReadStoredAliasAt(int dirFd, const std::string& name);
 void WriteStoredAlias(const std::string& hostPath, const std::string& alias);
 
 /// The DOS attributes of a host entry from its status and stored bits.

@@ -47,8 +47,8 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   const std::size_t lastDot = name.rfind('.');
   // A simulation of the pattern as an automaton: `states[i]` is true when the first i parts
   // of the expression can match the name read so far.
-  std::vector<char> states(n + 1, 0), next(n + 1, 0);
-  auto close = [&](std::vector<char>& s, std::size_t pos) {
+  std::string states(n + 1, '\0'), next(n + 1, '\0');
+  auto close = [&](std::string& s, std::size_t pos) {
     bool atEnd = pos == name.size();
     bool atDot = !atEnd && name[pos] == '.';
     for (std::size_t i = 0; i < n; ++i) {
@@ -62,7 +62,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   states[0] = 1;
   close(states, 0);
   for (std::size_t pos = 0; pos < name.size(); ++pos) {
-    std::fill(next.begin(), next.end(), 0);
+    next.assign(n + 1, '\0');
     char c = Fold(name[pos]);
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {

@@ -54,7 +54,10 @@ Error DrivePaths::WalkParent(const DosPath& path, ResolvedPath& out) {
     if (!actual) return err::kPathNotFound;
     if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) return err::kPathNotFound;
     std::string next = rel.empty() ? *actual : rel + "/" + *actual;
-    UniqueFd fd(OpenBeneath(out.rootFd, next, O_PATH | O_DIRECTORY));
+    // A folder is opened from the one before it; only a link needs the walk from the root.
+    UniqueFd fd(S_ISDIR(st.st_mode) ? ::openat(current, actual->c_str(),
+                                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                    : OpenBeneath(out.rootFd, next, O_PATH | O_DIRECTORY));
     if (!fd.valid()) return ErrorFromErrno(errno, err::kPathNotFound);
     owned = std::move(fd);
     current = owned.get();

@@ -223,7 +223,7 @@ Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entrie
         st.st_size = 0;  // a link out of the drive or to nothing shows as the link itself
       }
     } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-      stored = ReadStoredAttributes(EntryPath(dirFd.get(), name), false);
+      stored = ReadStoredAttributesAt(dirFd.get(), name);
     } else {
       return;
     }
@@ -476,7 +476,7 @@ Error FilesService::RemoveDirectory(std::string_view text) {
   if (Error e = CheckDriveWritable(drive)) return e;
   if (S_ISLNK(path.st.st_mode)) return Unlink(path, 0);  // the link goes, not what it names
   if (!S_ISDIR(path.st.st_mode)) return kDirectoryName;
-  auto stored = ReadStoredAttributes(EntryPath(path.parentFd, path.name), false);
+  auto stored = ReadStoredAttributesAt(path.parentFd, path.name);
   if (stored && (*stored & attr::kReadOnly) != 0) return err::kAccessDenied;
   if (::unlinkat(path.parentFd, path.name.c_str(), AT_REMOVEDIR) != 0) {
     return errno == ENOTEMPTY || errno == EEXIST ? err::kDirNotEmpty : ErrnoError();
@@ -502,7 +502,7 @@ Error FilesService::GetAttributes(std::string_view text, std::uint32_t& attribut
     if (Error e = paths_.Follow(path, st, &target)) return e;
     stored = ReadStoredAttributes(FdPath(target.get()), true);
   } else {
-    stored = ReadStoredAttributes(EntryPath(path.parentFd, path.name), false);
+    stored = ReadStoredAttributesAt(path.parentFd, path.name);
   }
   if (call.dos.trailingSeparator && !S_ISDIR(st.st_mode)) return err::kInvalidName;
   attributes = DosAttributes(st, stored);
