@@ -49,11 +49,21 @@ DirCache::~DirCache() {
 void DirCache::AddName(Listing& listing, const std::string& name) {
   if (!IsValidDosName(name) || listing.byName.count(name) != 0) return;
   std::size_t index = listing.names.size();
+  std::string upper = UpperCase(name);
   listing.names.push_back(name);
   listing.byName.emplace(name, index);
-  listing.byUpper.emplace(UpperCase(name), index);
   ++listing.live;
-  listing.aliasesValid = false;
+  if (listing.aliasesValid) {
+    // A real name equal to an alias already given: number the folder afresh. Otherwise the
+    // new name gets its alias when one is next asked for.
+    if (listing.byAlias.count(upper) != 0) {
+      listing.aliasesValid = false;
+    } else {
+      listing.aliases.emplace_back();
+      listing.pending.push_back(index);
+    }
+  }
+  listing.byUpper.emplace(std::move(upper), index);
 }
 
 void DirCache::RemoveName(Listing& listing, const std::string& name) {
@@ -70,7 +80,10 @@ void DirCache::RemoveName(Listing& listing, const std::string& name) {
   }
   listing.names[index].clear();
   --listing.live;
-  listing.aliasesValid = false;
+  if (listing.aliasesValid && index < listing.aliases.size() && !listing.aliases[index].empty()) {
+    listing.byAlias.erase(listing.aliases[index]);  // the others keep theirs
+    listing.aliases[index].clear();
+  }
   // Compact once holes outnumber entries, so that a folder emptied and refilled stays small.
   if (listing.names.size() > 64 && listing.live * 2 < listing.names.size()) {
     std::vector<std::string> names;
@@ -78,6 +91,7 @@ void DirCache::RemoveName(Listing& listing, const std::string& name) {
     listing.byName.clear();
     listing.byUpper.clear();
     listing.live = 0;
+    listing.aliasesValid = false;
     for (auto& n : names) {
       if (!n.empty()) AddName(listing, n);
     }
@@ -104,7 +118,29 @@ bool DirCache::ReadFolder(int dirFd, Listing& listing) {
 }
 
 void DirCache::EnsureAliases(int dirFd, Listing& listing) {
-  if (listing.aliasesValid) return;
+  auto taken = [&](const std::string& alias) {
+    return listing.byAlias.count(alias) != 0 || listing.byUpper.count(alias) != 0;
+  };
+  if (listing.aliasesValid) {
+    // Names added since: each keeps the alias it was made with, or gets the next free number
+    // of its kind, in the order the names came.
+    for (std::size_t index : listing.pending) {
+      const std::string& name = listing.names[index];
+      if (name.empty() || IsShortName(name)) continue;
+      std::string alias = ReadStoredAliasAt(dirFd, name);
+      if (alias.empty() || !IsAliasOf(alias, name) || taken(alias)) {
+        unsigned& next = listing.nextNumber[ShortNameCandidate(name, 1)];
+        if (next == 0) next = 1;
+        do {
+          alias = ShortNameCandidate(name, next++);
+        } while (taken(alias));
+      }
+      listing.byAlias.emplace(alias, index);
+      listing.aliases[index] = std::move(alias);
+    }
+    listing.pending.clear();
+    return;
+  }
   std::vector<std::string> names;
   std::vector<std::size_t> indexes;
   for (std::size_t i = 0; i < listing.names.size(); ++i) {
@@ -121,6 +157,8 @@ void DirCache::EnsureAliases(int dirFd, Listing& listing) {
       AssignShortNames(names, kept, [&](std::size_t i) { return BirthOrder(dirFd, names[i]); });
   listing.aliases.assign(listing.names.size(), std::string());
   listing.byAlias.clear();
+  listing.nextNumber.clear();
+  listing.pending.clear();
   for (std::size_t k = 0; k < names.size(); ++k) {
     listing.aliases[indexes[k]] = aliases[k];
     if (!aliases[k].empty()) listing.byAlias.emplace(aliases[k], indexes[k]);

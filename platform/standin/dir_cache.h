@@ -48,9 +48,12 @@ class DirCache {
     std::vector<std::string> names;                       // host order; holes are ""
     std::unordered_map<std::string, std::size_t> byName;  // exact name -> index
     std::unordered_multimap<std::string, std::size_t> byUpper;
+    // Aliases are numbered for the whole folder once, then for each name added afterwards.
     bool aliasesValid = false;
     std::vector<std::string> aliases;  // parallel to names
     std::unordered_map<std::string, std::size_t> byAlias;
+    std::vector<std::size_t> pending;  // names added since the aliases were numbered
+    std::unordered_map<std::string, unsigned> nextNumber;  // by the alias with ~1
     std::size_t live = 0;
   };
 

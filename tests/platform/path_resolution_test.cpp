@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/standin/host_fd.h"
 #include "tests/support/test_machine.h"
@@ -11,6 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using tolvane::test::TestMachine;
+
+std::string UpperCaseForTest(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 /// Runs a test body with openat2 and again with the machine's own walk beneath the drive.
 class PathResolutionTest : public ::testing::TestWithParam<bool> {
@@ -188,6 +194,37 @@ TEST(ShortPathTest, GivesTheAliasOfEveryPart) {
   std::string shortPath;
   EXPECT_EQ(m->files().GetShortPathName("C:\\Program Data", shortPath), 0u);
   EXPECT_EQ(shortPath, "C:\\PROGRA~2");
+}
+
+}  // namespace
+}  // namespace plat::standin
+
+namespace plat::standin {
+namespace {
+
+TEST(PathCaseTest, ThreadsShareTheListingsSafely) {
+  TestMachine m;
+  Files& files = m->files();
+  ASSERT_EQ(files.CreateDirectory("C:\\Shared Folder"), 0u);
+  constexpr int kPerThread = 150;
+  auto work = [&](char tag) {
+    for (int i = 0; i < kPerThread; ++i) {
+      std::string name =
+          std::string("C:\\SHARED FOLDER\\Entry ") + tag + std::to_string(i) + ".txt";
+      EXPECT_EQ(WriteWholeFile(files, name, "x"), 0u) << name;
+      std::uint32_t attributes = 0;
+      EXPECT_EQ(files.GetAttributes(UpperCaseForTest(name), attributes), 0u) << name;
+      if (i % 3 == 0) {
+        EXPECT_EQ(files.DeleteFile(name), 0u) << name;
+      }
+    }
+  };
+  std::thread a(work, 'a'), b(work, 'b');
+  a.join();
+  b.join();
+  std::vector<FindData> found;
+  ASSERT_EQ(files.Find("C:\\SHARED~1\\*.TXT", found), 0u);
+  EXPECT_EQ(found.size(), 2u * (kPerThread - kPerThread / 3));
 }
 
 }  // namespace
