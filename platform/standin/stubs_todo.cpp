@@ -4,9 +4,6 @@
 
 namespace plat::standin {
 
-std::unique_ptr<Files> MakeFiles(Machine&) { return nullptr; }
-std::unique_ptr<Volumes> MakeVolumes(Machine&) { return nullptr; }
-std::unique_ptr<System> MakeSystem(Machine&) { return nullptr; }
 std::unique_ptr<Profiles> MakeProfiles(Machine&) { return nullptr; }
 std::unique_ptr<Registry> MakeRegistry(Machine&) { return nullptr; }
 std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
