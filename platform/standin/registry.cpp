@@ -139,11 +139,10 @@ class StandinRegistry final : public Registry {
     const Key* key = Own(keyIn);
     if (key == nullptr) return err::kInvalidHandle;
     if (Error e = machine_.faults().Check("RegSetValueEx", key->path())) return e;
-    if (!key->Allows(regsam::kSetValue)) return err::kAccessDenied;
+    // HKEY_LOCAL_MACHINE itself holds no values: registry.ini has no section for it.
+    if (!key->Allows(regsam::kSetValue) || key->path().empty()) return err::kAccessDenied;
     auto valueKey = ValueKey(name);
-    if (!valueKey || HasControlCharacter(value) || key->path().empty()) {
-      return err::kInvalidParameter;
-    }
+    if (!valueKey || HasControlCharacter(value)) return err::kInvalidParameter;
     HostLock lock(lock_);
     IniText ini = Load();
     ini.Set(key->path(), *valueKey, EncodeValue(value));
