@@ -9,9 +9,6 @@ namespace plat::standin {
 
 std::unique_ptr<Clock> MakeClock(Machine&) { return nullptr; }
 std::unique_ptr<Threads> MakeThreads(Machine&) { return nullptr; }
-std::unique_ptr<Files> MakeFiles(Machine&) { return nullptr; }
-std::unique_ptr<Volumes> MakeVolumes(Machine&) { return nullptr; }
-std::unique_ptr<System> MakeSystem(Machine&) { return nullptr; }
 std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
 std::unique_ptr<Ui> MakeUi(Machine&) { return std::make_unique<Ui>(); }
 // Until the clock with its time zones exists: the start time read as UTC.
