@@ -253,6 +253,47 @@ TEST_F(ProfilesTest, FailedWritesLeaveTheFileAsItWas) {
   EXPECT_EQ(FolderNames("C:\\TOLVANE"), std::vector<std::string>{"cpc.ini"});
 }
 
+TEST_F(ProfilesTest, AFaultAnywhereInAWriteLeavesTheOldFileOrTheNew) {
+  // Fails the nth call of each kind a write makes, n = 1, 2, ... until the write makes fewer
+  // calls of that kind than n. After each run the file is whole (old or new text, as the
+  // result says) and no temporary file is left.
+  const std::string oldText = "[CPC]\r\nkeepDays=1\r\n";
+  const std::string newText = "[CPC]\r\nkeepDays=2\r\n";
+  for (std::string_view kind : {"WritePrivateProfileString", "CreateFile", "GetFileSize",
+                                "ReadFile", "GetTempFileName", "WriteFile", "MoveFileEx"}) {
+    std::uint64_t n = 1;
+    for (;; ++n) {
+      m.WriteFile(kIni, oldText);
+      m->faults().Clear();
+      m->faults().Add(Fault{std::string(kind), "", n, err::kDiskFull});
+      const std::uint64_t before = m->faults().Count(kind);
+      Error e = Write("CPC", "keepDays", "2");
+      if (m->faults().Count(kind) - before < n) {
+        EXPECT_EQ(e, err::kSuccess) << kind << " " << n;
+        break;
+      }
+      EXPECT_EQ(e, err::kDiskFull) << kind << " " << n;
+      EXPECT_EQ(m.ReadFile(kIni), oldText) << kind << " " << n;
+      EXPECT_EQ(FolderNames("C:\\TOLVANE"), std::vector<std::string>{"cpc.ini"}) << kind;
+    }
+    EXPECT_GT(n, 1u) << kind << " is never called";
+  }
+  EXPECT_EQ(m.ReadFile(kIni), newText);
+}
+
+TEST_F(ProfilesTest, AReadThatFailsUsesTheTextLastSeen) {
+  m.WriteFile(kIni, "[CPC]\r\nkeepDays=5\r\n");
+  m->faults().Add(Fault{"ReadFile", "*\\CPC.INI", 1, err::kSharingViolation, true});
+  EXPECT_EQ(profiles().GetPrivateProfileInt("CPC", "keepDays", 1, kIni), 1);  // never read
+  m->faults().Clear();
+  EXPECT_EQ(profiles().GetPrivateProfileInt("CPC", "keepDays", 1, kIni), 5);
+  m->faults().Add(Fault{"ReadFile", "*\\CPC.INI", 1, err::kSharingViolation, true});
+  EXPECT_EQ(profiles().GetPrivateProfileInt("CPC", "keepDays", 1, kIni), 5);
+  // A write does not go on from what it could not read.
+  EXPECT_EQ(Write("CPC", "firstBoot", "N"), err::kSharingViolation);
+  EXPECT_EQ(m.ReadFile(kIni), "[CPC]\r\nkeepDays=5\r\n");
+}
+
 TEST_F(ProfilesTest, ConcurrentWritersLoseNothing) {
   // Each writer takes the machine's profile lock as another process would.
   m.MakeFolder("C:\\TOLVANE");

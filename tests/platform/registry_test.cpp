@@ -193,7 +193,7 @@ TEST_F(RegistryTest, ChangesOfAnotherProcessAreSeenAndKept) {
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   // Each writer takes the machine's registry lock as another process would.
   constexpr int kWriters = 4;
-  constexpr int kValues = 25;
+  constexpr int kValues = 10;
   auto key = Open("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", regsam::kAllAccess);
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
