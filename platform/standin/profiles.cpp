@@ -179,15 +179,16 @@ class StandinProfiles final : public Profiles {
   std::string WinIni() const { return windowsFolder_ + "\\WIN.INI"; }
 
   /// A profile name as the system takes it: a bare name (or a relative path) lies in the
-  /// Windows folder, a path from the root lies on the Windows folder's drive.
-  std::string Resolve(std::string_view file) const {
+  /// Windows folder, a path from the root (or a drive with no folder) in the root of a drive.
+  std::string Resolve(std::string_view fileIn) const {
+    std::string file(fileIn);
+    for (char& c : file) c = c == '/' ? '\\' : c;
     if (file.size() >= 2 && file[1] == ':') {
-      if (file.size() > 2 && file[2] == '\\') return std::string(file);
-      return std::string(file.substr(0, 2)) + "\\" + std::string(file.substr(2));
+      if (file.size() > 2 && file[2] == '\\') return file;
+      return file.substr(0, 2) + "\\" + file.substr(2);
     }
-    if (!file.empty() && file.front() == '\\')
-      return windowsFolder_.substr(0, 2) + std::string(file);
-    return windowsFolder_ + "\\" + std::string(file);
+    if (!file.empty() && file.front() == '\\') return windowsFolder_.substr(0, 2) + file;
+    return windowsFolder_ + "\\" + file;
   }
 
   /// The whole text of a file through the machine's files.

@@ -216,6 +216,8 @@ TEST_F(ProfilesTest, WinIniLivesInTheWindowsFolder) {
   EXPECT_EQ(profiles().GetPrivateProfileInt("Intl", "iTime", 0, "WIN.INI"), 1);
   EXPECT_EQ(Write("CPC", "keepDays", "2", "\\cpc.ini"), err::kSuccess);
   EXPECT_EQ(m.ReadFile("C:\\cpc.ini"), "[CPC]\r\nkeepDays=2\r\n");
+  EXPECT_EQ(profiles().GetPrivateProfileInt("CPC", "keepDays", 0, "C:cpc.ini"), 2);
+  EXPECT_EQ(profiles().GetPrivateProfileInt("CPC", "keepDays", 0, "c:/CPC.INI"), 2);
 }
 
 TEST_F(ProfilesTest, SeesEveryChangeOfAnotherProgram) {
