@@ -4,8 +4,6 @@
 
 namespace plat::standin {
 
-std::unique_ptr<Profiles> MakeProfiles(Machine&) { return nullptr; }
-std::unique_ptr<Registry> MakeRegistry(Machine&) { return nullptr; }
 std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
 
 }  // namespace plat::standin

@@ -58,6 +58,9 @@ TEST(IniTextTest, AddsToTextWithoutFinalLineEnd) {
   ini.Set("A", "y", "2");
   ini.Set("B", "z", "3");
   EXPECT_EQ(ini.Text(), "[A]\nx=1\ny=2\n[B]\nz=3\n");
+  ini.AddSection("b");  // there already
+  ini.AddSection("C");
+  EXPECT_EQ(ini.Text(), "[A]\nx=1\ny=2\n[B]\nz=3\n[C]\n");
   IniText empty("", IniText::Options{false, "\n"});
   empty.Set("S", "k", "v");
   EXPECT_EQ(empty.Text(), "[S]\nk=v\n");
