@@ -118,18 +118,24 @@ void OnResize(int) {
   resized = 1;
 }
 
-void InstallSignals() {
+// Sets the handler for a signal unless the process ignores it (as under nohup); keeps what
+// was there to give back.
+void Catch(int signal, void (*handler)(int), struct sigaction& previous) {
+  ::sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;
   struct sigaction action = {};
   action.sa_flags = SA_RESTART;
   ::sigemptyset(&action.sa_mask);
-  action.sa_handler = &OnEndSignal;
+  action.sa_handler = handler;
+  ::sigaction(signal, &action, nullptr);
+}
+
+void InstallSignals() {
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    ::sigaction(kEndSignals[i], &action, &previousEnd[i]);
+    Catch(kEndSignals[i], &OnEndSignal, previousEnd[i]);
   }
-  action.sa_handler = &OnStopSignal;
-  ::sigaction(SIGTSTP, &action, &previousStop);
-  action.sa_handler = &OnResize;
-  ::sigaction(SIGWINCH, &action, &previousResize);
+  Catch(SIGTSTP, &OnStopSignal, previousStop);
+  Catch(SIGWINCH, &OnResize, previousResize);
 }
 
 void GiveBackAtExit() {
