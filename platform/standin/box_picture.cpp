@@ -195,24 +195,6 @@ bool Disabled(const Window& w) {
   return (w.style & ws::kDisabled) != 0;
 }
 
-enum class ButtonShape { kPush, kCheck, kRadio, kGroup };
-
-ButtonShape ShapeOf(const Window& button) {
-  switch (button.style & bs::kTypeMask) {
-    case bs::kCheckBox:
-    case bs::kAutoCheckBox:
-    case bs::k3State:
-    case bs::kAuto3State:
-      return ButtonShape::kCheck;
-    case bs::kRadioButton:
-    case bs::kAutoRadioButton:
-      return ButtonShape::kRadio;
-    case bs::kGroupBox:
-      return ButtonShape::kGroup;
-  }
-  return ButtonShape::kPush;
-}
-
 // A push button as drawn: `[ OK ]`, `[[ OK ]]` for the default one, `[ -OK- ]` disabled; the
 // caption is cut to fit `room` columns when it must.
 std::string PushButton(const Window& button, int room) {
@@ -477,6 +459,22 @@ std::string Picture::Text() const {
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   return out;
+}
+
+ButtonShape ShapeOf(const Window& button) {
+  switch (button.style & bs::kTypeMask) {
+    case bs::kCheckBox:
+    case bs::kAutoCheckBox:
+    case bs::k3State:
+    case bs::kAuto3State:
+      return ButtonShape::kCheck;
+    case bs::kRadioButton:
+    case bs::kAutoRadioButton:
+      return ButtonShape::kRadio;
+    case bs::kGroupBox:
+      return ButtonShape::kGroup;
+  }
+  return ButtonShape::kPush;
 }
 
 int ListRowsShown(const Window& list) {

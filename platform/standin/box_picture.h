@@ -1,14 +1,21 @@
 // A dialog or message box drawn as text, for a terminal. A dialog is drawn from its template
 // and its state: four horizontal dialog units make a column and eight vertical ones a row, so
-// a control sits where its rectangle says; the dialog gets a frame with its title on top.
+// a control sits where its rectangle says (its edges rounded to the nearest cell; a control of
+// one line, such as a button, a single-line edit or a progress bar, on the row that holds its
+// middle); the dialog gets a frame with its title on top.
 //
-//   +- New Checkpoint -----------------------------------------------+
-//   |                                                                |
-//   |  Checkpoint Description:                                       |
-//   |                                                                |
-//   | >[Before the update                                         ]< |
-//   |                     [[ OK ]]      [ Cancel ]                   |
-//   +----------------------------------------------------------------+
+//   +- New Checkpoint -------------------------------------------------------+
+//   |                                                                        |
+//   |  Checkpoint Description:                                               |
+//   |                                                                        |
+//   | >[Before the update                                                 ]< |
+//   |                                                                        |
+//   |                                                                        |
+//   |                                                                        |
+//   |                        [[ OK ]]     [ Cancel ]                         |
+//   |                                                                        |
+//   |                                                                        |
+//   +------------------------------------------------------------------------+
 //
 // Controls: static texts wrapped to their rectangle; push buttons `[ OK ]`, the default one
 // `[[ OK ]]`, a disabled one with its caption between dashes `[ -OK- ]`; check boxes `[x]`,
@@ -77,6 +84,10 @@ struct DrawOptions {
 
 /// Draws the box. A state without dialog gives an empty picture.
 Picture DrawBox(const BoxState& box, const DrawOptions& options = {});
+
+/// What a button window is drawn and used as, from its style.
+enum class ButtonShape { kPush, kCheck, kRadio, kGroup };
+ButtonShape ShapeOf(const Window& button);
 
 /// How many entries a list box shows at a time (a page, for the keys that move by pages).
 int ListRowsShown(const Window& list);

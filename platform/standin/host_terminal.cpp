@@ -74,9 +74,9 @@ void GiveBack() {
 }
 
 void TakeAgain() {
+  taken = 1;  // first, so that a signal from now on gives the terminal back
   ::tcsetattr(kIn, TCSANOW, &raw);
   WriteOut(kTakeScreen);
-  taken = 1;
 }
 
 void OnEndSignal(int signal) {
@@ -201,6 +201,7 @@ class HostTerminal final : public Terminal {
         screen.columns != columns_) {
       repaint_ = true;
     }
+    if (!repaint_ && picture == shown_) return;
     std::string out;
     if (repaint_) out += "\x1b[0m\x1b[H\x1b[2J";
     bool focusMoved = picture.focusRow != shown_.focusRow ||

@@ -18,22 +18,11 @@ namespace {
 constexpr auto kStillWaiting = std::chrono::milliseconds(500);
 
 bool IsPush(const Window& w) {
-  if (w.kind != WindowKind::kButton) return false;
-  switch (w.style & bs::kTypeMask) {
-    case bs::kCheckBox:
-    case bs::kAutoCheckBox:
-    case bs::k3State:
-    case bs::kAuto3State:
-    case bs::kRadioButton:
-    case bs::kAutoRadioButton:
-    case bs::kGroupBox:
-      return false;
-  }
-  return true;
+  return w.kind == WindowKind::kButton && ShapeOf(w) == ButtonShape::kPush;
 }
 
 bool IsGroupBox(const Window& w) {
-  return w.kind == WindowKind::kButton && (w.style & bs::kTypeMask) == bs::kGroupBox;
+  return w.kind == WindowKind::kButton && ShapeOf(w) == ButtonShape::kGroup;
 }
 
 bool Usable(const Window& w) {
@@ -152,7 +141,8 @@ void TerminalUser::ProgressChanged(HWnd box, HWnd bar, int position) {
       return;
     }
   }
-  if (!TakeTurn(box)) return;
+  std::shared_ptr<Box> record = desktop_.BoxOf(box);
+  if (!record || !record->modal || !TakeTurn(box)) return;
   std::vector<Key> keys;
   bool closed = false;
   {
