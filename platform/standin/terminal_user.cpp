@@ -13,9 +13,9 @@ namespace plat::standin {
 
 namespace {
 
-// A box whose loop or bar asked for the user this recently still waits for it; a box that
-// stopped asking (its thread is busy elsewhere) leaves the terminal to the others.
-constexpr auto kStillWaiting = std::chrono::milliseconds(500);
+// A box whose loop or bar asked for the user this recently (machine ms) still waits for it; a
+// box that stopped asking (its thread is busy elsewhere) leaves the terminal to the others.
+constexpr std::uint64_t kStillWaitingMs = 500;
 
 bool IsPush(const Window& w) {
   return w.kind == WindowKind::kButton && ShapeOf(w) == ButtonShape::kPush;
@@ -81,10 +81,11 @@ TerminalUser::~TerminalUser() {
 void TerminalUser::Opened(HWnd box) {
   std::shared_ptr<Box> record = desktop_.BoxOf(box);
   if (!record || !record->modal) return;  // modeless windows are not the user's business
+  std::uint64_t now = desktop_.NowMs();
   std::lock_guard guard(mutex_);
   Shown& shown = boxes_[box];
   shown.order = ++nextOrder_;
-  shown.seen = HostClock::now();
+  shown.seenMs = now;
 }
 
 void TerminalUser::Closed(HWnd box) {
@@ -178,13 +179,13 @@ void TerminalUser::ProgressChanged(HWnd box, HWnd bar, int position) {
 // ---- The terminal ----
 
 bool TerminalUser::TakeTurn(HWnd box) {
+  std::uint64_t now = desktop_.NowMs();
   std::lock_guard guard(mutex_);
-  auto now = HostClock::now();
   Shown& mine = boxes_[box];
   if (mine.order == 0) mine.order = ++nextOrder_;  // open before this user came
-  mine.seen = now;
+  mine.seenMs = now;
   for (const auto& [handle, shown] : boxes_) {
-    if (shown.order > mine.order && now - shown.seen <= kStillWaiting) return false;
+    if (shown.order > mine.order && now <= shown.seenMs + kStillWaitingMs) return false;
   }
   return true;
 }

@@ -15,15 +15,15 @@
 //
 // A dialog doing its own work (a progress dialog) is drawn again whenever its bar moves; keys
 // typed meanwhile reach it when its work next takes messages, as clicks would: Tab, Enter or
-// Space on the focused button, Escape on its Cancel button. Every action is written to
-// log/ui.log. Once the terminal's input has ended, boxes are left to the scripted user (its
-// script, else their cancel path).
+// Space on the focused button, Escape on its Cancel button. One box has the terminal at a
+// time: the modal box opened last among those still asking for the user (a box over another,
+// or a box of another thread). Every action is written to log/ui.log. Once the terminal's input has
+// ended, boxes are left to the scripted user (its script, else their cancel path).
 //
 // Front ends use the three functions at the end: whether there is a terminal, and installing
 // and removing the terminal user on the current machine.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,10 +62,9 @@ class TerminalUser final : public UiUser, public std::enable_shared_from_this<Te
   void HandleKey(HWnd box, const Key& key, bool duringWork = false);
 
  private:
-  using HostClock = std::chrono::steady_clock;
   struct Shown {
     std::uint64_t order = 0;       ///< opening order: the latest open box has the terminal
-    HostClock::time_point seen;    ///< last time its loop or its bar asked for the user
+    std::uint64_t seenMs = 0;      ///< machine time its loop or its bar last asked for the user
     bool prepared = false;         ///< the caret of its first edit set for the keyboard
     HWnd lastFocus = HWnd::kNone;  ///< the control that had the focus when it was last drawn
     int typedId = 0;               ///< characters typed but not yet logged, and their edit

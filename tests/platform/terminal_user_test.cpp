@@ -411,6 +411,59 @@ TEST_F(TerminalUserTest, ABoxOpenedOverAnotherHasTheTerminalUntilItClosesThenThe
   EXPECT_EQ(terminal_->hides, 1);  // given back once, at the end
 }
 
+struct OtherThread {
+  std::unique_ptr<Thread> thread;
+  int answer = 0;
+};
+
+// "Ask" starts a thread of the machine that asks its own question, and returns at once.
+std::intptr_t OtherThreadProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  auto* other = reinterpret_cast<OtherThread*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == 1010 && !other->thread) {
+        CurrentMachine().threads().CreateThread(
+            [other] {
+              other->answer = TheUi().MessageBox(HWnd::kNone, "Sure?", "Other thread", mb::kYesNo);
+              return 0u;
+            },
+            "asking", other->thread);
+      } else if (LoWord(wParam) == id::kCancel) {
+        ui.EndDialog(dialog, id::kCancel);
+      }
+      return 1;
+  }
+  return 0;
+}
+
+TEST_F(TerminalUserTest, ABoxOfAnotherThreadTakesTheTerminalFromTheBoxUnderIt) {
+  // Whichever box looks first finds nothing; the question of the other thread, opened last,
+  // gets the 'y'; the dialog gets the rest once the question has gone.
+  terminal_->Give({kEnter, kNothing});
+  terminal_->Give("y");
+  terminal_->Give({kNothing});
+  terminal_->Give("\x1b");
+  OtherThread other;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(AskingTemplate(), HWnd::kNone, &OtherThreadProc,
+                                        reinterpret_cast<std::intptr_t>(&other)),
+            id::kCancel);
+  ASSERT_TRUE(other.thread);
+  EXPECT_EQ(other.thread->Wait(kInfinite), WaitResult::kObject0);
+  EXPECT_EQ(other.answer, id::kYes);
+  EXPECT_EQ(terminal_->keysLeft(), 0u);
+  bool asked = false;
+  for (const Picture& picture : terminal_->pictures) {
+    if (picture.Text().find("Other thread") != std::string::npos) asked = true;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_NE(terminal_->pictures.back().Text().find("Asking"), std::string::npos);
+}
+
 TEST_F(TerminalUserTest, WhileNobodyTypesTheMachinesTimePassesAndItsTimersRun) {
   for (int i = 0; i < 10; ++i) terminal_->Give({kNothing});
   terminal_->Give("\x1b");
