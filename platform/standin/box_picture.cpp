@@ -15,11 +15,15 @@ constexpr int kMargin = 2;
 constexpr int kNarrowestText = 10;
 constexpr int kNarrowestPicture = 30;
 
-// a / b rounded to the nearest integer, halves up (b > 0).
-int RoundDiv(int a, int b) {
-  int twice = 2 * a + b;
-  int q = twice / (2 * b);
-  return (twice % (2 * b) != 0 && twice < 0) ? q - 1 : q;
+// A window moved or sized far off still gives a picture of reasonable size.
+constexpr int kLargestCells = 1000;
+
+// a / b rounded to the nearest integer, halves up (b > 0), kept within kLargestCells.
+int RoundDiv(std::int64_t a, int b) {
+  std::int64_t twice = 2 * a + b;
+  std::int64_t q = twice / (2 * b);
+  if (twice % (2 * b) != 0 && twice < 0) --q;
+  return static_cast<int>(std::clamp<std::int64_t>(q, -kLargestCells, kLargestCells));
 }
 
 // Texts as a terminal can show them: a tab is a blank, other control characters a '?'.
@@ -229,8 +233,8 @@ Cells CellsOf(const Window& control) {
   cells.columns = std::max(1, RoundDiv(r.right, kCellWidth) - cells.column);
   if (SingleLine(control)) {
     // The row that holds the middle of the control.
-    int middle = r.top + r.height() / 2;
-    cells.row = middle >= 0 ? middle / kCellHeight : -1;
+    std::int64_t middle = (std::int64_t{r.top} + r.bottom) / 2;
+    cells.row = middle >= 0 ? RoundDiv(middle - kCellHeight / 2, kCellHeight) : -1;
   } else {
     cells.row = RoundDiv(r.top, kCellHeight);
     cells.rows = std::max(1, RoundDiv(r.bottom, kCellHeight) - cells.row);
@@ -364,8 +368,9 @@ void DrawProgress(Canvas& canvas, const Window& control, const Cells& at) {
 
 Picture DrawDialog(const BoxState& box, const DrawOptions& options) {
   const Window& dialog = *box.dialog;
-  Canvas canvas(std::max(1, RoundDiv(dialog.rect.height(), kCellHeight)),
-                std::max(1, RoundDiv(dialog.rect.width(), kCellWidth)));
+  const Rect& r = dialog.rect;
+  Canvas canvas(std::max(1, RoundDiv(std::int64_t{r.bottom} - r.top, kCellHeight)),
+                std::max(1, RoundDiv(std::int64_t{r.right} - r.left, kCellWidth)));
   for (const auto& control : box.controls) {
     if (!Visible(*control)) continue;
     Cells at = CellsOf(*control);

@@ -211,6 +211,12 @@ TEST_F(BoxPictureTest, TextsAreWrappedAtBlanksAndControlCharactersCannotReachThe
             "| seven_eight_nine_t |\n"
             "| >[ a&b ]<          |\n"
             "+--------------------+\n");
+  // A dialog sized far beyond any screen is drawn at a size that can still be drawn.
+  ui().MoveWindow(dialog, -1000000000, -1000000000, 2000000000, 2000000000, false);
+  ui().MoveWindow(ui().GetDlgItem(dialog, 2), 1000000000, -1000000000, 1000000000, 40, false);
+  Picture huge = Draw(dialog);
+  EXPECT_EQ(huge.lines.size(), 1002u);
+  EXPECT_EQ(huge.lines.front().size(), 1002u);
   ui().DestroyWindow(dialog);
 }
 
