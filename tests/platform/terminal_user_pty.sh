@@ -11,8 +11,8 @@ command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; 
 
 work=$(mktemp -d)
 runs=0
-socket="tolvane-pty-$$-0"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+socket="$work/tmux-0"  # a server of our own for each run, its socket in the work folder
+trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -26,8 +26,8 @@ make_machine() {
     >"$1/machine.ini"
 }
 
-screen() { tmux -L "$socket" capture-pane -p -t pty 2>/dev/null; }
-keys() { tmux -L "$socket" send-keys -t pty "$@"; }
+screen() { tmux -S "$socket" capture-pane -p -t pty 2>/dev/null; }
+keys() { tmux -S "$socket" send-keys -t pty "$@"; }
 # Waits (at most 20 s) until the screen shows the text.
 wait_for() {
   for _ in $(seq 200); do
@@ -68,10 +68,10 @@ stty -a >"$work/stty"
 sleep 60
 EOF
   rm -f "$work/result" "$work/rc" "$work/stty"
-  tmux -L "$socket" kill-server 2>/dev/null
+  tmux -S "$socket" kill-server 2>/dev/null
   runs=$((runs + 1))
-  socket="tolvane-pty-$$-$runs"
-  tmux -L "$socket" new-session -d -s pty -x 100 -y 30 "bash $work/run.sh"
+  socket="$work/tmux-$runs"
+  tmux -S "$socket" new-session -d -s pty -x 100 -y 30 "bash $work/run.sh"
 }
 
 # ---- Typing, moving, pressing and a live progress dialog ----
