@@ -14,7 +14,6 @@ std::unique_ptr<Volumes> MakeVolumes(Machine&) { return nullptr; }
 std::unique_ptr<System> MakeSystem(Machine&) { return nullptr; }
 std::unique_ptr<Profiles> MakeProfiles(Machine&) { return nullptr; }
 std::unique_ptr<Registry> MakeRegistry(Machine&) { return nullptr; }
-std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
 std::unique_ptr<Ui> MakeUi(Machine&) { return std::make_unique<Ui>(); }
 // Until the clock with its time zones exists: the start time read as UTC.
 std::optional<FileTime> ClockStartUtc(const SystemConfig& system, std::string& error) {
