@@ -1,9 +1,0 @@
-// Placeholder factories so that the machine links while its services are being written.
-// Each service's own source file replaces its entry here.
-#include "platform/standin/machine.h"
-
-namespace plat::standin {
-
-std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
-
-}  // namespace plat::standin
