@@ -7,24 +7,12 @@
 
 namespace plat::standin {
 
-std::unique_ptr<Clock> MakeClock(Machine&) {
-  return nullptr;
-}
-std::unique_ptr<Threads> MakeThreads(Machine&) {
-  return nullptr;
-}
-std::unique_ptr<Profiles> MakeProfiles(Machine&) {
-  return nullptr;
-}
-std::unique_ptr<Registry> MakeRegistry(Machine&) {
-  return nullptr;
-}
-std::unique_ptr<Processes> MakeProcesses(Machine&) {
-  return nullptr;
-}
-std::unique_ptr<Ui> MakeUi(Machine&) {
-  return std::make_unique<Ui>();
-}
+std::unique_ptr<Clock> MakeClock(Machine&) { return nullptr; }
+std::unique_ptr<Threads> MakeThreads(Machine&) { return nullptr; }
+std::unique_ptr<Profiles> MakeProfiles(Machine&) { return nullptr; }
+std::unique_ptr<Registry> MakeRegistry(Machine&) { return nullptr; }
+std::unique_ptr<Processes> MakeProcesses(Machine&) { return nullptr; }
+std::unique_ptr<Ui> MakeUi(Machine&) { return std::make_unique<Ui>(); }
 // Until the clock with its time zones exists: the start time read as UTC.
 std::optional<FileTime> ClockStartUtc(const SystemConfig& system, std::string& error) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
