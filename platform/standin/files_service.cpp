@@ -250,10 +250,17 @@ Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entrie
         add(entry.name, entry.alias);
       }
     }
-    std::sort(found.begin(), found.end(), [](const FindData& a, const FindData& b) {
-      std::string ua = UpperCase(a.name), ub = UpperCase(b.name);
-      return ua != ub ? ua < ub : a.name < b.name;
+    // Sorted without regard to case (then by the name itself), each key made once.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) keys.emplace_back(UpperCase(found[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : found[a.second].name < found[b.second].name;
     });
+    std::vector<FindData> sorted;
+    sorted.reserve(found.size());
+    for (const auto& key : keys) sorted.push_back(std::move(found[key.second]));
+    found = std::move(sorted);
     if (!folderDos.IsRoot()) {
       std::vector<FindData> dots;
       for (const char* dot : {".", ".."}) {
