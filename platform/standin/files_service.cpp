@@ -45,14 +45,10 @@ Error ErrnoError(Error notFound = err::kFileNotFound) {
 }
 
 bool SameFolder(int a, int b) {
-  struct stat sa {
-  }, sb{};
+  struct stat sa {};
+  struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
-}
-
-std::string EntryPath(int dirFd, const std::string& name) {
-  return FdPath(dirFd) + "/" + name;
 }
 
 }  // namespace
@@ -77,9 +73,8 @@ Error FilesService::ResolveReady(std::string_view text, ResolvedPath& path, bool
 }
 
 void FilesService::RememberAlias(int parentFd, const std::string& name) {
-  if (IsShortName(name)) return;
-  auto alias = paths_.cache().AliasOf(parentFd, name);
-  if (alias && !alias->empty()) WriteStoredAlias(EntryPath(parentFd, name), *alias);
+  // Numbering the alias keeps it with the entry.
+  if (!IsShortName(name)) paths_.cache().AliasOf(parentFd, name);
 }
 
 Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::uint32_t share,
