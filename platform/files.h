@@ -80,8 +80,9 @@ class Files {
                      Disposition disposition, std::uint32_t attributes,
                      std::unique_ptr<File>& file) = 0;
   /// Lists the entries of a folder that match the DOS pattern of the path's last part
-  /// (`*`, `?`, `*.*`), in the folder's order; `.` and `..` are listed in folders other than
-  /// a root. Nothing found: kFileNotFound (or kPathNotFound when the folder is missing).
+  /// (`*`, `?`, `*.*`), sorted without regard to case; `.` and `..` come first in folders
+  /// other than a root. Nothing found: kFileNotFound (or kPathNotFound when the folder is
+  /// missing).
   virtual Error Find(std::string_view pattern, std::vector<FindData>& entries) = 0;
   virtual Error DeleteFile(std::string_view path) = 0;
   /// Renames or moves a file or folder; the target must not exist.

@@ -127,7 +127,8 @@ void DirCache::EnsureAliases(int dirFd, Listing& listing) {
     for (std::size_t index : listing.pending) {
       const std::string& name = listing.names[index];
       if (name.empty() || IsShortName(name)) continue;
-      std::string alias = ReadStoredAliasAt(dirFd, name);
+      const std::string kept = ReadStoredAliasAt(dirFd, name);
+      std::string alias = kept;
       if (alias.empty() || !IsAliasOf(alias, name) || taken(alias)) {
         unsigned& next = listing.nextNumber[ShortNameCandidate(name, 1)];
         if (next == 0) next = 1;
@@ -136,6 +137,7 @@ void DirCache::EnsureAliases(int dirFd, Listing& listing) {
         } while (taken(alias));
       }
       listing.byAlias.emplace(alias, index);
+      if (alias != kept) WriteStoredAlias(FdPath(dirFd) + "/" + name, alias);
       listing.aliases[index] = std::move(alias);
     }
     listing.pending.clear();
@@ -161,7 +163,10 @@ void DirCache::EnsureAliases(int dirFd, Listing& listing) {
   listing.pending.clear();
   for (std::size_t k = 0; k < names.size(); ++k) {
     listing.aliases[indexes[k]] = aliases[k];
-    if (!aliases[k].empty()) listing.byAlias.emplace(aliases[k], indexes[k]);
+    if (aliases[k].empty()) continue;
+    listing.byAlias.emplace(aliases[k], indexes[k]);
+    // Kept with the entry, so that every process gives it the same alias from now on.
+    if (aliases[k] != kept[k]) WriteStoredAlias(FdPath(dirFd) + "/" + names[k], aliases[k]);
   }
   listing.aliasesValid = true;
 }

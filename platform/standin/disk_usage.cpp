@@ -59,8 +59,10 @@ std::uint64_t DiskUsage::UsedBytes(char letter, const std::string& driveFolder,
   const std::uint64_t changes = changes_.Count(letter);
   const auto now = std::chrono::steady_clock::now();
   if (!m.valid || m.clusterBytes != clusterBytes || m.changes != changes || now - m.at >= kMaxAge) {
-    // Read the count first: a change made during the walk makes the next call walk again.
-    m.changes = changes;
+    // Say so first, then read the count: a change made during the walk makes the next call
+    // walk again.
+    changes_.Measuring(letter);
+    m.changes = changes_.Count(letter);
     m.bytes = MeasureFolder(driveFolder, clusterBytes);
     m.clusterBytes = clusterBytes;
     m.at = now;

@@ -26,8 +26,9 @@ std::optional<std::uint32_t> ReadStoredAttributesAt(int dirFd, const std::string
 /// Stores the bits; false with errno set when the file system keeps no extended attributes.
 bool WriteStoredAttributes(const std::string& hostPath, std::uint32_t bits, bool follow);
 
-/// The 8.3 alias an entry was given when the machine made it ("user.tolvane.alias"), so that
-/// aliases are numbered in the order names were made, as FAT does; empty when none is kept.
+/// The 8.3 alias an entry was given ("user.tolvane.alias"), kept from when the machine first
+/// numbered it, so that aliases stay numbered in the order names were made, as on FAT, in
+/// every process; empty when none is kept.
 std::string ReadStoredAliasAt(int dirFd, const std::string& name);
 void WriteStoredAlias(const std::string& hostPath, const std::string& alias);
 

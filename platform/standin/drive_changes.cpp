@@ -12,16 +12,26 @@
 namespace plat::standin {
 
 namespace {
+
 constexpr std::size_t kMapSize = 4096;
+static_assert(sizeof(std::uint64_t) * 26 * 2 <= kMapSize);
+
+// Changes made by this process, whichever service or machine object made them.
+std::atomic<std::uint64_t> processChanges[26];
 
 int Index(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   return (letter >= 'A' && letter <= 'Z') ? letter - 'A' : -1;
 }
+
+std::atomic_ref<std::uint64_t> At(std::uint64_t& value) {
+  return std::atomic_ref<std::uint64_t>(value);
+}
+
 }  // namespace
 
 DriveChanges::DriveChanges(const std::string& machineFolder) {
-  counters_ = local_;
+  shared_ = &local_;
   if (!MakeHostFolders(machineFolder + "/run")) return;
   int fd = ::open((machineFolder + "/run/changes").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
@@ -32,24 +42,35 @@ DriveChanges::DriveChanges(const std::string& machineFolder) {
       sized ? ::mmap(nullptr, kMapSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   ::close(fd);
   if (map == MAP_FAILED) return;
-  counters_ = static_cast<std::uint64_t*>(map);
+  shared_ = static_cast<Shared*>(map);
   mapped_ = true;
 }
 
 DriveChanges::~DriveChanges() {
-  if (mapped_) ::munmap(counters_, kMapSize);
+  if (mapped_) ::munmap(shared_, kMapSize);
 }
 
 void DriveChanges::Note(char letter) {
   int i = Index(letter);
   if (i < 0) return;
-  std::atomic_ref<std::uint64_t>(counters_[i]).fetch_add(1, std::memory_order_acq_rel);
+  processChanges[i].fetch_add(1);
+  // Only the first change after a measurement needs to reach the other processes.
+  if (At(shared_->bumps[i]).load() == At(shared_->measured[i]).load()) {
+    At(shared_->bumps[i]).fetch_add(1);
+  }
 }
 
 std::uint64_t DriveChanges::Count(char letter) const {
   int i = Index(letter);
   if (i < 0) return 0;
-  return std::atomic_ref<std::uint64_t>(counters_[i]).load(std::memory_order_acquire);
+  return processChanges[i].load() + At(shared_->bumps[i]).load();
+}
+
+void DriveChanges::Measuring(char letter) {
+  int i = Index(letter);
+  if (i < 0) return;
+  std::uint64_t bumps = At(shared_->bumps[i]).load();
+  if (At(shared_->measured[i]).load() != bumps) At(shared_->measured[i]).store(bumps);
 }
 
 }  // namespace plat::standin

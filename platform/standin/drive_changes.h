@@ -1,6 +1,11 @@
-// A change count per drive letter, shared by every process of a machine through the small
-// mapped file <machine>/run/changes: the Files service counts each change it makes to a drive's
-// files, and the Volumes service knows from it when a drive's used space must be measured again.
+// A change count per drive letter. Changes made by this process count at once, in memory;
+// changes made by the other processes of the machine reach it through the small mapped file
+// <machine>/run/changes. The Files service counts each change it makes to a drive's files, and
+// the Volumes service knows from the count when a drive's used space must be measured again.
+//
+// The shared page is written as seldom as possible (a write to a page that the kernel is
+// writing back waits for the disk): a change bumps the shared count only when somebody has
+// measured the drive since the last bump (`Measuring`), which is all a measurement needs to see.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +22,19 @@ class DriveChanges {
 
   /// Counts a change of the contents of drive `letter`.
   void Note(char letter);
+  /// A count that differs from an earlier one when the drive changed in between.
   std::uint64_t Count(char letter) const;
+  /// Says that the drive is about to be measured, so that the next change counts for all.
+  void Measuring(char letter);
 
  private:
   static constexpr int kLetters = 26;
-  std::uint64_t* counters_ = nullptr;  // mapped, or local_ when the file cannot be mapped
-  std::uint64_t local_[kLetters] = {};
+  struct Shared {
+    std::uint64_t bumps[kLetters];     // bumped by changes
+    std::uint64_t measured[kLetters];  // `bumps` as it was at the last measurement
+  };
+  Shared* shared_ = nullptr;  // mapped, or local_ when the file cannot be mapped
+  Shared local_ = {};
   bool mapped_ = false;
 };
 

@@ -45,14 +45,10 @@ Error ErrnoError(Error notFound = err::kFileNotFound) {
 }
 
 bool SameFolder(int a, int b) {
-  struct stat sa {
-  }, sb{};
+  struct stat sa {};
+  struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
-}
-
-std::string EntryPath(int dirFd, const std::string& name) {
-  return FdPath(dirFd) + "/" + name;
 }
 
 }  // namespace
@@ -77,9 +73,8 @@ Error FilesService::ResolveReady(std::string_view text, ResolvedPath& path, bool
 }
 
 void FilesService::RememberAlias(int parentFd, const std::string& name) {
-  if (IsShortName(name)) return;
-  auto alias = paths_.cache().AliasOf(parentFd, name);
-  if (alias && !alias->empty()) WriteStoredAlias(EntryPath(parentFd, name), *alias);
+  // Numbering the alias keeps it with the entry.
+  if (!IsShortName(name)) paths_.cache().AliasOf(parentFd, name);
 }
 
 Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::uint32_t share,
@@ -250,10 +245,17 @@ Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entrie
         add(entry.name, entry.alias);
       }
     }
-    std::sort(found.begin(), found.end(), [](const FindData& a, const FindData& b) {
-      std::string ua = UpperCase(a.name), ub = UpperCase(b.name);
-      return ua != ub ? ua < ub : a.name < b.name;
+    // Sorted without regard to case (then by the name itself), each key made once.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) keys.emplace_back(UpperCase(found[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : found[a.second].name < found[b.second].name;
     });
+    std::vector<FindData> sorted;
+    sorted.reserve(found.size());
+    for (const auto& key : keys) sorted.push_back(std::move(found[key.second]));
+    found = std::move(sorted);
     if (!folderDos.IsRoot()) {
       std::vector<FindData> dots;
       for (const char* dot : {".", ".."}) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/standin/dos_attributes.h"
 #include "platform/standin/drive_changes.h"
@@ -60,6 +62,7 @@ Error OpenFile::Write(std::string_view data, std::uint32_t& written) {
   written = 0;
   if (Error e = machine_.faults().Check("WriteFile", dosPath_)) return e;
   if (Error e = BeforeChange()) return e;
+  data = data.substr(0, std::min<std::size_t>(data.size(), UINT32_MAX));  // a DWORD count
   std::size_t total = 0;
   Error result = err::kSuccess;
   while (total < data.size()) {
@@ -92,7 +95,7 @@ Error OpenFile::Seek(std::int64_t offset, SeekOrigin origin, std::uint64_t* posi
                               : (::fstat(fd_.get(), &st) == 0 ? st.st_size : -1);
     if (base < 0) return ErrorFromErrno(errno);
   }
-  if (offset < 0 && -offset > base) return kNegativeSeek;
+  if (offset < 0 && (offset == INT64_MIN || -offset > base)) return kNegativeSeek;
   off_t result = ::lseek(fd_.get(), static_cast<off_t>(offset), whence);
   if (result < 0) return ErrorFromErrno(errno);
   if (position != nullptr) *position = static_cast<std::uint64_t>(result);

@@ -82,6 +82,12 @@ TEST(OpenTest, ReadsWritesSeeksAndCuts) {
   ASSERT_EQ(file->SetEndOfFile(), 0u);  // extends
   file.reset();
   EXPECT_EQ(m.ReadFile("C:\\DATA.BIN"), std::string("012\0\0", 5));
+  std::string text;
+  ASSERT_EQ(ReadWholeFile(files, "c:\\data.bin", text, 2), 0u);
+  EXPECT_EQ(text, "01");
+  EXPECT_TRUE(PathExists(files, "C:\\DATA.BIN"));
+  EXPECT_TRUE(PathExists(files, "C:\\"));
+  EXPECT_FALSE(PathExists(files, "C:\\DATA.BIN\\X"));
 
   ASSERT_EQ(files.Open("C:\\DATA.BIN", access::kRead, share::kRead, Disposition::kOpenExisting,
                        attr::kNormal, file),

@@ -107,6 +107,12 @@ TEST(VolumesTest, FreeSpaceInClusters) {
   ASSERT_EQ(volumes.GetDiskFreeSpace("C:\\", space), 0u);
   EXPECT_EQ(space.freeClusters, 500000u - 4u);
 
+  // And so does a fixture written on the host by the test.
+  m.WriteFile("C:\\FIXTURE.BIN", std::string(8192, 'x'));
+  ASSERT_EQ(volumes.GetDiskFreeSpace("C:\\", space), 0u);
+  EXPECT_EQ(space.freeClusters, 500000u - 6u);
+  ASSERT_EQ(files.DeleteFile("C:\\FIXTURE.BIN"), 0u);
+
   auto ex = volumes.LookupDiskFreeSpaceEx();
   ASSERT_TRUE(ex);
   DiskFreeSpaceEx bytes;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/standin/drive_changes.h"
 #include "platform/standin/ini_text.h"
 
 namespace tolvane::test {
@@ -67,6 +68,8 @@ void TestMachine::WriteFile(std::string_view dosPath, std::string_view content) 
   fs::path path = HostPath(dosPath);
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
+  // Counted as a change of the drive, so that the machine measures its free space again.
+  plat::standin::DriveChanges(folder_).Note(dosPath.at(0));
 }
 
 void TestMachine::MakeFolder(std::string_view dosPath) const {

@@ -45,7 +45,8 @@ class TestMachine {
 
   /// Host path of a DOS path, taken literally: "C:\A\b.txt" is <folder>/drives/C/A/b.txt.
   std::string HostPath(std::string_view dosPath) const;
-  /// Writes a host file for a DOS path, making its folders (to build fixtures).
+  /// Writes a host file for a DOS path, making its folders (to build fixtures); the machine's
+  /// free-space figures see it at once.
   void WriteFile(std::string_view dosPath, std::string_view content) const;
   void MakeFolder(std::string_view dosPath) const;
   /// Host-side reads, to check what the machine did.
