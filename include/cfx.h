@@ -178,6 +178,20 @@ CFX_STATIC_ASSERT(sizeof(CFX_Transition) == 8, "transition size");
  * Exports, by family. Each family is added by the part of the library that builds it.
  */
 
+/* Configuration: cpc.ini and the install folder. */
+
+/* Writes `value` under `key` of `section` in cpc.ini; a NULL value deletes the key. 0, or -1
+ * when the file cannot be written (logged). */
+CFX_API int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key,
+                                            const char* value);
+
+/* Tells the library that a front end changed cpc.ini itself: it reads the file again. */
+CFX_API void CFX_CALL CFX_CpcIniChanged(void);
+
+/* Copies the install folder (short form, no trailing backslash) into `buffer`, at most
+ * `size` - 1 characters and a terminator. 0, or CFX_E_NO_INSTALL_PATH. */
+CFX_API int32_t CFX_CALL CFX_SetInstallPath(char* buffer, int32_t size);
+
 /* Walking the checkpoint list. */
 
 /* The nearest record after `record` that is not removed, or NULL at the end; NULL gives NULL.
