@@ -38,13 +38,17 @@ struct TimeZoneInformation {
 class Clock {
  public:
   virtual ~Clock() = default;
+  /// The machine's UTC time.
   virtual FileTime GetSystemTimeAsFileTime() = 0;
   virtual SystemTime GetSystemTime() = 0;
+  /// The machine's time in its time zone, daylight saving honoured.
   virtual SystemTime GetLocalTime() = 0;
-  /// Milliseconds since the machine was opened, on the machine's clock.
+  /// Milliseconds since the machine was opened, on the machine's clock; wraps after 49.7 days.
   virtual std::uint32_t GetTickCount() = 0;
   virtual TimeZoneInformation GetTimeZoneInformation() = 0;
-  /// UTC to local and back with the bias in force at that moment (daylight saving honoured).
+  /// UTC to local and back with the bias in force at that moment (daylight saving honoured);
+  /// false for an invalid time. A local time in the hour skipped in spring or repeated in
+  /// autumn reads as daylight time, as on Windows.
   virtual bool SystemTimeToTzSpecificLocalTime(const SystemTime& utc, SystemTime& local) = 0;
   virtual bool TzSpecificLocalTimeToSystemTime(const SystemTime& local, SystemTime& utc) = 0;
   /// FileTimeToLocalFileTime and back: with the bias in force now, as Windows does.
@@ -52,12 +56,16 @@ class Clock {
   virtual bool LocalFileTimeToFileTime(FileTime local, FileTime& utc) = 0;
 };
 
-/// Calendar conversions; false for a date out of range (SystemTimeToFileTime fills dayOfWeek
-/// nowhere; FileTimeToSystemTime computes it).
+/// Calendar conversions (proleptic Gregorian). SystemTimeToFileTime ignores dayOfWeek and
+/// fails for a field out of its range or a year outside 1601 to 30827; FileTimeToSystemTime
+/// computes dayOfWeek and fails for a file time with its top bit set. On failure the output
+/// is left as it was.
 bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime);
 bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time);
 /// DOS date (bits 15-9 year - 1980, 8-5 month, 4-0 day) and time (15-11 hour, 10-5 minute,
-/// 4-0 seconds / 2); years 1980 to 2107, odd seconds rounded down.
+/// 4-0 seconds / 2); years 1980 to 2107, odd seconds and milliseconds dropped. A file time
+/// outside those years, or a DOS field out of its range (month 0 or 13, day 0 or 31 April,
+/// hour 24, minute 60, second 60), fails and leaves the output as it was.
 bool FileTimeToDosDateTime(FileTime fileTime, std::uint16_t& dosDate, std::uint16_t& dosTime);
 bool DosDateTimeToFileTime(std::uint16_t dosDate, std::uint16_t dosTime, FileTime& fileTime);
 

@@ -1,6 +1,7 @@
 #include "platform/standin/kernel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -68,18 +69,19 @@ Kernel::~Kernel() {
   link_->kernel = nullptr;
 }
 
-std::uint64_t Kernel::HostNowMs() const {
+std::uint64_t Kernel::HostNowUs() const {
   auto elapsed = std::chrono::steady_clock::now() - hostStart_;
   return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+      std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
 std::uint64_t Kernel::NowMsLocked(const std::unique_lock<std::mutex>&) {
   switch (mode_) {
     case ClockMode::kHost:
-      return HostNowMs();
+      return HostNowUs() / 1000;
     case ClockMode::kRunning:
-      return static_cast<std::uint64_t>(static_cast<double>(HostNowMs()) * speed_);
+      // From microseconds, so that a fast clock does not move in steps of `speed` ms.
+      return static_cast<std::uint64_t>(static_cast<double>(HostNowUs()) * speed_ / 1000.0);
     case ClockMode::kDiscrete:
       return discreteNowMs_;
   }
@@ -99,9 +101,15 @@ FileTime Kernel::Now() {
 }
 
 std::chrono::steady_clock::time_point Kernel::HostTimeOf(std::uint64_t machineMs) const {
-  double hostMs = static_cast<double>(machineMs);
-  if (mode_ == ClockMode::kRunning) hostMs /= speed_;
-  return hostStart_ + std::chrono::microseconds(static_cast<std::int64_t>(hostMs * 1000.0));
+  // Rounded up (and a microsecond more against rounding), so that the machine's clock has
+  // reached the deadline when the host's does: a wait never wakes early and spins.
+  double hostUs = static_cast<double>(machineMs) * 1000.0;
+  if (mode_ == ClockMode::kRunning) hostUs = std::ceil(hostUs / speed_) + 1.0;
+  // A far deadline (a slow clock, a long time-out) waits in pieces of some months rather than
+  // overflow the host's clock; the wait goes on after each piece.
+  constexpr double kLongestHostWaitUs = 1e13;
+  hostUs = std::min(hostUs, static_cast<double>(HostNowUs()) + kLongestHostWaitUs);
+  return hostStart_ + std::chrono::microseconds(static_cast<std::int64_t>(hostUs));
 }
 
 std::optional<std::uint64_t> Kernel::DeadlineAfter(const std::unique_lock<std::mutex>& lock,

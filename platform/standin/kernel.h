@@ -120,7 +120,7 @@ class Kernel {
   bool CurrentThreadAttached();
   void Wake(Waiter& waiter);
   void AdvanceIfIdle(const std::unique_lock<std::mutex>& lock);
-  std::uint64_t HostNowMs() const;
+  std::uint64_t HostNowUs() const;
   std::chrono::steady_clock::time_point HostTimeOf(std::uint64_t machineMs) const;
   friend struct ThreadTable;
   void ThreadEnded(std::uint32_t id);

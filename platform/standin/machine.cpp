@@ -78,9 +78,11 @@ Machine::~Machine() {
     std::lock_guard guard(currentMutex);
     if (current == this) current = nullptr;
   }
-  // Every wait ends from here on, so that the threads the machine started can finish; the
-  // services then join them as they go.
+  // Every wait ends from here on, so that the threads the machine started can finish. They
+  // are joined first, since they may still use any service; the services then go in the
+  // reverse order of their making.
   kernel_->Shutdown();
+  threads_.reset();
   ui_.reset();
   processes_.reset();
   registry_.reset();
@@ -88,7 +90,6 @@ Machine::~Machine() {
   system_.reset();
   volumes_.reset();
   files_.reset();
-  threads_.reset();
   clock_.reset();
   openerScope_.reset();
 }

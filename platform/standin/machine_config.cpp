@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/standin/time_zone.h"
+
 namespace plat::standin {
 
 namespace {
@@ -71,7 +73,10 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
   if (auto v = ini.Get("system", "speed"); v && !v->empty()) {
     char* end = nullptr;
     sys.speed = std::strtod(v->c_str(), &end);
-    if (end != v->c_str() + v->size() || sys.speed < 0) return bad("system", "speed", *v);
+    // Up to a million: beyond that the clock would leave the range of file times in days.
+    if (end != v->c_str() + v->size() || !(sys.speed >= 0 && sys.speed <= 1e6)) {
+      return bad("system", "speed", *v);
+    }
   }
   if (auto v = ini.Get("system", "screen"); v && !v->empty()) {
     auto x = v->find_first_of("xX");
@@ -81,7 +86,10 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
       return bad("system", "screen", *v);
     }
   }
-  if (auto v = ini.Get("system", "timezone")) sys.timezone = *v;
+  if (auto v = ini.Get("system", "timezone")) {
+    if (!MachineTimeZone(*v, error)) return std::nullopt;
+    sys.timezone = *v;
+  }
 
   for (const std::string& section : ini.Sections()) {
     std::string_view name = section;

@@ -1,0 +1,100 @@
+// The scripted user: answers dialogs and message boxes from a script, read from the file that
+// TOLVANE_UI_SCRIPT names when the machine opens, or given by a test.
+//
+//   # a comment
+//   <text> => <action>; <action>; ...      acts when a box that says <text> waits for input
+//   <text> @<n> => <action>; ...           acts when a progress bar of such a dialog reaches n
+//
+// <text> is found, regardless of case, in the title or any control's text; `*` matches any
+// box. Lines are used once each: a box takes the first unused line that matches it. Actions:
+// a button's caption (without '&') or id, or `press <button>`; `check <id>`, `uncheck <id>`;
+// `type <id> <text>` (character by character), `set <id> <text>` (as a paste); `pick <id>
+// <entry>`; `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes (with
+// \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button then
+// presses the default one. A box that no line answers gets its cancel path and is marked
+// unscripted; the same unscripted box coming back many times in a row ends the process.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/standin/ui_user.h"
+#include "platform/standin/user_hands.h"
+
+namespace plat::standin {
+
+class Desktop;
+
+struct ScriptAction {
+  enum class Kind { kPress, kCheck, kUncheck, kType, kSet, kPick, kEject, kInsert, kWait };
+  Kind kind = Kind::kPress;
+  std::string button;              ///< kPress
+  int id = 0;                      ///< control actions
+  std::string text;                ///< kType, kSet, kPick
+  char drive = 'A';                ///< kEject, kInsert
+  std::uint32_t milliseconds = 0;  ///< kWait
+};
+
+struct ScriptLine {
+  std::size_t number = 0;  ///< line of the file, or the order it was given in
+  std::string source;
+  std::string match;              ///< "*" matches any box
+  std::optional<int> progressAt;  ///< a progress line: acts at this bar position
+  std::vector<ScriptAction> actions;
+  bool used = false;
+};
+
+/// Parses one line of script; nullopt with `error` set when it is not valid. Blank lines and
+/// comments give a line with nothing to match (`match` empty).
+std::optional<ScriptLine> ParseScriptLine(std::string_view text, std::string& error);
+
+class ScriptedUser final : public UiUser {
+ public:
+  /// Boxes coming back unscripted this many times in a row end the process.
+  static constexpr int kDefaultLoopLimit = 20;
+  /// Exit code of a process ended that way.
+  static constexpr int kLoopExitCode = 71;
+
+  explicit ScriptedUser(Desktop& desktop);
+
+  /// Adds the lines of a script text after those already there; false with `error` naming
+  /// the first bad line (and nothing added).
+  bool Add(std::string_view text, std::string& error);
+  /// Adds the lines of a host file.
+  bool Load(const std::string& hostPath, std::string& error);
+  /// The lines not used so far, as written.
+  std::vector<std::string> UnusedLines();
+  void SetLoopLimit(int limit);
+
+  void Closed(HWnd box) override;
+  IdleAnswer Idle(HWnd box) override;
+  void ProgressChanged(HWnd box, HWnd bar, int position) override;
+
+ private:
+  // A line at work on a box: the next action, whether it pressed a button, a wait under way.
+  struct Active {
+    std::size_t line = 0;
+    std::size_t next = 0;
+    bool pressed = false;
+    std::optional<std::uint64_t> waitUntil;
+  };
+  bool Matches(const ScriptLine& line, const std::vector<std::string>& texts) const;
+  void Perform(HWnd box, const ScriptAction& action);
+  IdleAnswer Unscripted(HWnd box, const std::vector<std::string>& texts);
+
+  Desktop& desktop_;
+  UserHands hands_;
+  std::mutex mutex_;
+  std::vector<ScriptLine> lines_;
+  std::map<HWnd, Active> active_;
+  std::string lastUnscripted_;
+  int unscriptedRun_ = 0;
+  int loopLimit_ = kDefaultLoopLimit;
+};
+
+}  // namespace plat::standin

@@ -1,0 +1,206 @@
+#include "platform/standin/ui_transcript.h"
+
+#include <cstdio>
+
+#include "platform/standin/desktop.h"
+
+namespace plat::standin {
+
+namespace {
+
+std::string IconName(std::uint32_t type) {
+  switch (type & mb::kIconMask) {
+    case mb::kIconStop:
+      return "stop";
+    case mb::kIconQuestion:
+      return "question";
+    case mb::kIconExclamation:
+      return "exclamation";
+    case mb::kIconInformation:
+      return "information";
+  }
+  return "";
+}
+
+std::string ButtonSetName(std::uint32_t type) {
+  switch (type & mb::kTypeMask) {
+    case mb::kOkCancel:
+      return "OK/Cancel";
+    case mb::kAbortRetryIgnore:
+      return "Abort/Retry/Ignore";
+    case mb::kYesNoCancel:
+      return "Yes/No/Cancel";
+    case mb::kYesNo:
+      return "Yes/No";
+    case mb::kRetryCancel:
+      return "Retry/Cancel";
+  }
+  return "OK";
+}
+
+// One control: its kind, id, text and state.
+std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox) {
+  std::string line = "  ";
+  std::string flags;
+  std::string id = std::to_string(control.id);
+  switch (control.kind) {
+    case WindowKind::kStatic:
+      line += inMessageBox ? "text" : "static " + id;
+      if (control.style & ss::kCenterImage) flags += " centerimage";
+      break;
+    case WindowKind::kButton:
+      switch (control.style & bs::kTypeMask) {
+        case bs::kCheckBox:
+        case bs::kAutoCheckBox:
+        case bs::kRadioButton:
+        case bs::kAutoRadioButton:
+        case bs::k3State:
+        case bs::kAuto3State:
+          line += ((control.style & bs::kTypeMask) == bs::kRadioButton ||
+                   (control.style & bs::kTypeMask) == bs::kAutoRadioButton)
+                      ? "radio " + id
+                      : "checkbox " + id;
+          flags += control.check == bst::kChecked         ? " checked"
+                   : control.check == bst::kIndeterminate ? " indeterminate"
+                                                          : " unchecked";
+          break;
+        case bs::kGroupBox:
+          line += "group " + id;
+          break;
+        case bs::kDefPushButton:
+          line += "button " + id;
+          flags += " default";
+          break;
+        default:
+          line += "button " + id;
+      }
+      break;
+    case WindowKind::kEdit:
+      line += "edit " + id;
+      break;
+    case WindowKind::kListBox:
+      line += "list " + id;
+      break;
+    case WindowKind::kProgress:
+      line += "progress " + id;
+      break;
+    default:
+      line += control.windowClass->name + " " + id;
+  }
+  if (control.kind == WindowKind::kProgress) {
+    line += " " + std::to_string(control.pos) + " of " + std::to_string(control.rangeMin) + "-" +
+            std::to_string(control.rangeMax);
+  } else if (control.kind == WindowKind::kListBox) {
+    line += " " + std::to_string(control.items.size()) +
+            (control.items.size() == 1 ? " entry" : " entries");
+    if (control.horizontalExtent != 0) {
+      line += ", extent " + std::to_string(control.horizontalExtent);
+    }
+    if (control.curSel >= 0) line += ", selected " + std::to_string(control.curSel);
+  } else {
+    line += " " + Quote(control.text);
+  }
+  if (!(control.style & ws::kVisible)) flags += " hidden";
+  if (control.style & ws::kDisabled) flags += " disabled";
+  if (focus != HWnd::kNone && control.handle == focus) flags += " focus";
+  line += flags;
+  if (control.kind == WindowKind::kListBox) {
+    for (const std::string& item : control.items) line += "\n    " + Quote(item);
+  }
+  return line;
+}
+
+std::string DescribeControls(Desktop& desktop, HWnd dialog, bool inMessageBox) {
+  std::string out;
+  HWnd focus = desktop.GetFocus();  // boxes are described on their own thread
+  for (const auto& child : desktop.Children(dialog)) {
+    out += "\n" + DescribeControl(*child, focus, inMessageBox);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string BoxName(Desktop& desktop, HWnd dialog) {
+  std::shared_ptr<Box> box = desktop.BoxOf(dialog);
+  auto window = desktop.Snapshot(dialog);
+  std::string title = window ? Quote(window->text) : "\"\"";
+  if (box && box->messageBox) return "message box " + title;
+  return "dialog " + std::to_string(box ? box->templateId : 0) + " " + title;
+}
+
+std::string DescribeOpened(Desktop& desktop, HWnd dialog) {
+  std::shared_ptr<Box> box = desktop.BoxOf(dialog);
+  if (!box) return {};
+  std::string out = BoxName(desktop, dialog) + " opened";
+  if (box->messageBox) {
+    std::string icon = IconName(box->mbType);
+    out += " (" + ButtonSetName(box->mbType);
+    if (!icon.empty()) out += ", " + icon;
+    if (box->mbType & mb::kTopmost) out += ", topmost";
+    out += ")";
+  } else if (!box->modal) {
+    out += " (modeless)";
+  }
+  return out + DescribeControls(desktop, dialog, box->messageBox);
+}
+
+std::string DescribeClosed(Desktop& desktop, HWnd dialog) {
+  std::shared_ptr<Box> box = desktop.BoxOf(dialog);
+  if (!box) return {};
+  std::string out = BoxName(desktop, dialog);
+  out += box->modal ? " ended with " + std::to_string(box->result.load()) : " destroyed";
+  if (box->unscripted) out += " (unscripted)";
+  if (!box->messageBox) out += DescribeControls(desktop, dialog, false);
+  return out;
+}
+
+std::string DescribeChange(Desktop& desktop, HWnd window) {
+  std::shared_ptr<Box> box = desktop.BoxOf(window);
+  auto control = desktop.Snapshot(window);
+  if (!box || !control) return {};
+  if (window == box->dialog) return "  ~ title " + Quote(control->text);
+  std::string line = DescribeControl(*control, HWnd::kNone, box->messageBox);
+  return "  ~ " + line.substr(2);
+}
+
+std::vector<std::string> BoxTexts(Desktop& desktop, HWnd dialog) {
+  std::vector<std::string> texts;
+  if (auto window = desktop.Snapshot(dialog)) texts.push_back(window->text);
+  for (const auto& child : desktop.Children(dialog)) texts.push_back(child->text);
+  return texts;
+}
+
+}  // namespace plat::standin

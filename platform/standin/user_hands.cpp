@@ -1,0 +1,231 @@
+#include "platform/standin/user_hands.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/standin/desktop.h"
+#include "platform/standin/ini_text.h"
+#include "platform/standin/machine.h"
+#include "platform/standin/ui_transcript.h"
+
+namespace plat::standin {
+
+namespace {
+
+std::string WithoutAmpersands(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" is one '&'
+    out += caption[i];
+  }
+  return out;
+}
+
+bool IsNumber(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
+  }
+  return false;
+}
+
+bool IsPushButton(const Window& w) {
+  std::uint32_t type = w.style & bs::kTypeMask;
+  return w.kind == WindowKind::kButton && type != bs::kGroupBox;
+}
+
+}  // namespace
+
+void UserHands::Note(std::string_view line) {
+  desktop_.Log(line);
+}
+
+HWnd UserHands::Control(HWnd box, int id, std::string_view action) {
+  HWnd control = desktop_.GetDlgItem(box, id);
+  if (control == HWnd::kNone) {
+    Note("  ! " + std::string(action) + ": no control " + std::to_string(id));
+  }
+  return control;
+}
+
+bool UserHands::Press(HWnd box, std::string_view button) {
+  std::shared_ptr<const Window> found;
+  for (const auto& child : desktop_.Children(box)) {
+    if (!IsPushButton(*child)) continue;
+    bool named = IsNumber(button) ? std::to_string(child->id) == button
+                                  : EqualsNoCase(WithoutAmpersands(child->text), button);
+    if (!named) continue;
+    // Of buttons with the same name, one that can be pressed.
+    if (!found || ((found->style & (ws::kDisabled)) || !(found->style & ws::kVisible))) {
+      found = child;
+    }
+  }
+  if (!found) {
+    Note("  ! no button " + Quote(button));
+    return false;
+  }
+  std::string name = std::to_string(found->id) + " " + Quote(found->text);
+  if (!(found->style & ws::kVisible)) {
+    Note("  ! button " + name + " is hidden");
+    return false;
+  }
+  if (found->style & ws::kDisabled) {
+    Note("  ! button " + name + " is disabled");
+    return false;
+  }
+  Note("  > press " + name);
+  desktop_.SendMessage(found->handle, bm::kClick, 0, 0);
+  return true;
+}
+
+bool UserHands::PressDefault(HWnd box) {
+  std::shared_ptr<Box> record = desktop_.BoxOf(box);
+  int id = id::kOk;
+  if (record && record->messageBox) {
+    for (const auto& child : desktop_.Children(box)) {
+      if (child->kind == WindowKind::kButton &&
+          (child->style & bs::kTypeMask) == bs::kDefPushButton) {
+        id = static_cast<int>(child->id);
+      }
+    }
+  } else {
+    auto defId = static_cast<std::uintptr_t>(desktop_.SendMessage(box, dm::kGetDefId, 0, 0));
+    if (HiWord(defId) == dm::kHasDefId) id = LoWord(defId);
+  }
+  HWnd button = desktop_.GetDlgItem(box, id);
+  auto window = desktop_.Snapshot(button);
+  if (!window || window->kind != WindowKind::kButton) {
+    Note("  ! no default button");
+    return false;
+  }
+  Note("  > default button");
+  return Press(box, std::to_string(id));
+}
+
+void UserHands::CancelPath(HWnd box) {
+  std::shared_ptr<Box> record = desktop_.BoxOf(box);
+  if (record && record->messageBox) {
+    for (int id : {id::kCancel, id::kNo, id::kOk, id::kAbort}) {
+      if (desktop_.GetDlgItem(box, id) != HWnd::kNone) {
+        Note("  ! unscripted: cancel path");
+        Press(box, std::to_string(id));
+        return;
+      }
+    }
+    return;
+  }
+  Note("  ! unscripted: cancel path (Escape)");
+  desktop_.SendMessage(box, wm::kCommand, MakeWParam(id::kCancel, bn::kClicked),
+                       static_cast<std::intptr_t>(desktop_.GetDlgItem(box, id::kCancel)));
+}
+
+bool UserHands::Type(HWnd box, int id, std::string_view text) {
+  HWnd control = Control(box, id, "type");
+  if (control == HWnd::kNone) return false;
+  Note("  > type " + std::to_string(id) + " " + Quote(text));
+  // The user clicks at the end of the text and types there.
+  desktop_.SetFocus(control);
+  auto length =
+      static_cast<std::uintptr_t>(desktop_.SendMessage(control, wm::kGetTextLength, 0, 0));
+  desktop_.SendMessage(control, em::kSetSel, length, static_cast<std::intptr_t>(length));
+  for (char c : text) {
+    desktop_.SendMessage(control, wm::kChar, static_cast<unsigned char>(c), 1);
+  }
+  return true;
+}
+
+bool UserHands::SetText(HWnd box, int id, std::string_view text) {
+  HWnd control = Control(box, id, "set");
+  if (control == HWnd::kNone) return false;
+  Note("  > set " + std::to_string(id) + " " + Quote(text));
+  desktop_.SetFocus(control);
+  std::string copy(text);
+  auto window = desktop_.Snapshot(control);
+  if (window && window->kind == WindowKind::kEdit) {
+    desktop_.SendMessage(control, em::kSetSel, 0, -1);
+    desktop_.SendMessage(control, em::kReplaceSel, 1,
+                         reinterpret_cast<std::intptr_t>(copy.c_str()));
+  } else {
+    desktop_.SetWindowText(control, copy);
+  }
+  return true;
+}
+
+bool UserHands::SetCheck(HWnd box, int id, bool checked) {
+  HWnd control = Control(box, id, checked ? "check" : "uncheck");
+  if (control == HWnd::kNone) return false;
+  std::uint32_t want = checked ? bst::kChecked : bst::kUnchecked;
+  Note(std::string("  > ") + (checked ? "check " : "uncheck ") + std::to_string(id));
+  if (desktop_.SendMessage(control, bm::kGetCheck, 0, 0) == static_cast<std::intptr_t>(want)) {
+    return true;
+  }
+  desktop_.SendMessage(control, bm::kClick, 0, 0);
+  if (desktop_.SendMessage(control, bm::kGetCheck, 0, 0) != static_cast<std::intptr_t>(want)) {
+    desktop_.SendMessage(control, bm::kSetCheck, want, 0);
+  }
+  return true;
+}
+
+bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
+  HWnd control = Control(box, id, "pick");
+  if (control == HWnd::kNone) return false;
+  auto window = desktop_.Snapshot(control);
+  if (!window || window->kind != WindowKind::kListBox) {
+    Note("  ! pick: control " + std::to_string(id) + " is not a list");
+    return false;
+  }
+  std::intptr_t index = -1;
+  for (std::size_t i = 0; i < window->items.size() && index < 0; ++i) {
+    if (ContainsNoCase(window->items[i], entry)) index = static_cast<std::intptr_t>(i);
+  }
+  if (index < 0 && IsNumber(entry)) {
+    std::intptr_t n = std::stol(std::string(entry));
+    if (n >= 0 && static_cast<std::size_t>(n) < window->items.size()) index = n;
+  }
+  if (index < 0) {
+    Note("  ! pick " + std::to_string(id) + ": no entry " + Quote(entry));
+    return false;
+  }
+  Note("  > pick " + std::to_string(id) + " " + std::to_string(index) + " " +
+       Quote(window->items[static_cast<std::size_t>(index)]));
+  desktop_.SetFocus(control);
+  desktop_.SendMessage(control, lb::kSetCurSel, static_cast<std::uintptr_t>(index), 0);
+  if (window->style & lbs::kNotify) {
+    desktop_.SendMessage(box, wm::kCommand,
+                         MakeWParam(static_cast<std::uint32_t>(id), lbn::kSelChange),
+                         static_cast<std::intptr_t>(control));
+  }
+  return true;
+}
+
+bool UserHands::ChangeDisk(char letter, bool present) {
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  std::string action = std::string(present ? "insert " : "eject ") + letter;
+  Machine& machine = desktop_.machine();
+  bool exists = false;
+  {
+    std::lock_guard guard(machine.config_mutex());
+    exists = machine.config().drive(letter) != nullptr;
+  }
+  if (!exists) {
+    Note("  ! " + action + ": there is no drive " + letter + ":");
+    return false;
+  }
+  Note("  > " + action);
+  if (!machine.SetConfigValue(std::string("drive ") + letter, "media", present ? "1" : "0")) {
+    Note("  ! " + action + ": machine.ini cannot be written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plat::standin

@@ -1,0 +1,46 @@
+// What a user in front of the machine can do to a dialog or message box, as the system's own
+// input would do it: press a button, type into an edit, paste, tick a box, pick a list entry,
+// escape, take a disk out of a drive. Every action is written to log/ui.log.
+#pragma once
+
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace plat::standin {
+
+class Desktop;
+
+class UserHands {
+ public:
+  explicit UserHands(Desktop& desktop) : desktop_(desktop) {}
+
+  /// Presses the button whose caption (without '&', regardless of case) or id is `button`;
+  /// false (logged) when the box has no such visible, enabled button.
+  bool Press(HWnd box, std::string_view button);
+  /// Presses the default button (of a dialog: dm::kGetDefId, else OK).
+  bool PressDefault(HWnd box);
+  /// The way out when nobody answers: Escape for a dialog; for a message box the Cancel
+  /// button, else No, else OK.
+  void CancelPath(HWnd box);
+  /// Types the text character by character at the end of the control's text (wm::kChar
+  /// through the control's procedure, so that a procedure put in its place sees them).
+  bool Type(HWnd box, int id, std::string_view text);
+  /// Sets the whole text as a paste (select all, em::kReplaceSel).
+  bool SetText(HWnd box, int id, std::string_view text);
+  /// Ticks or clears a check box by clicking it (so the dialog hears of it).
+  bool SetCheck(HWnd box, int id, bool checked);
+  /// Selects the first list entry that contains `entry` (regardless of case), else the entry
+  /// whose 0-based index `entry` is.
+  bool Pick(HWnd box, int id, std::string_view entry);
+  /// Takes the disk out of a removable drive or puts one in (machine.ini media).
+  bool ChangeDisk(char letter, bool present);
+  /// Writes one action line to the log.
+  void Note(std::string_view line);
+
+ private:
+  HWnd Control(HWnd box, int id, std::string_view action);
+  Desktop& desktop_;
+};
+
+}  // namespace plat::standin
