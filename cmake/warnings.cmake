@@ -8,3 +8,9 @@ add_compile_options(
 if(TOLVANE_WERROR)
   add_compile_options(-Werror)
 endif()
+# GCC 12 reports false positives from inside libstdc++'s std::string when optimising
+# (-Wrestrict, -Wmaybe-uninitialized: GCC bugs 105329 and 105651); they stay on in Debug builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>
+                      $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
+endif()

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kWrite = 0x20006;
 inline constexpr std::uint32_t kAllAccess = 0xF003F;
 }  // namespace regsam
 
-/// An open key. Destroying it closes it.
+/// An open key, with the access rights it was opened with. Destroying it closes it.
 class RegistryKey {
  public:
   virtual ~RegistryKey() = default;
@@ -32,17 +32,22 @@ class Registry {
   virtual ~Registry() = default;
   /// HKEY_LOCAL_MACHINE, always open.
   virtual RegistryKey& LocalMachine() = 0;
+  /// Opens an existing subkey (kFileNotFound when missing, kBadPathname when malformed); an
+  /// empty `subKey` opens `parent` again.
   virtual Error OpenKey(RegistryKey& parent, std::string_view subKey, std::uint32_t access,
                         std::unique_ptr<RegistryKey>& key) = 0;
-  /// Opens the subkey, creating it and its missing parents first.
+  /// Opens the subkey, creating it and its missing parents first; creating needs
+  /// kCreateSubKey on `parent` (kAccessDenied).
   virtual Error CreateKey(RegistryKey& parent, std::string_view subKey, std::uint32_t access,
                           std::unique_ptr<RegistryKey>& key) = 0;
   /// Reads a string value (an empty name is the default value) into at most `size` bytes,
-  /// terminator included: kMoreData when it does not fit, kFileNotFound when it is missing.
+  /// terminator included: kMoreData when it does not fit, kFileNotFound when it is missing,
+  /// kAccessDenied without kQueryValue. `value` changes only on success.
   virtual Error QueryValue(RegistryKey& key, std::string_view name, std::size_t size,
                            std::string& value) = 0;
+  /// Sets a string value, on disk when it returns; kAccessDenied without kSetValue.
   virtual Error SetValue(RegistryKey& key, std::string_view name, std::string_view value) = 0;
-  /// RegFlushKey: writes the key's hive to disk.
+  /// RegFlushKey: writes the key's hive to disk (every change already is).
   virtual Error Flush(RegistryKey& key) = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "platform/standin/faults.h"
 
+#include "platform/standin/dos_wildcard.h"
+
 namespace plat::standin {
 
 void Faults::Add(Fault fault) {
   std::lock_guard guard(mutex_);
+  if (fault.nth == 0) fault.nth = 1;
   armed_.push_back({std::move(fault)});
 }
 
@@ -18,8 +21,17 @@ Error Faults::Check(std::string_view call, std::string_view path) {
   auto it = counts_.find(call);
   if (it == counts_.end()) it = counts_.emplace(std::string(call), 0).first;
   ++it->second;
-  (void)path;
-  return err::kSuccess;
+  Error result = err::kSuccess;
+  for (Armed& armed : armed_) {
+    if (armed.spent || armed.fault.call != call) continue;
+    if (!armed.fault.path.empty() && !MatchesPathPattern(armed.fault.path, path)) continue;
+    ++armed.seen;
+    if (armed.seen < armed.fault.nth) continue;
+    if (!armed.fault.persistent) armed.spent = true;
+    // The first fault that fires decides; the others still count the call.
+    if (result == err::kSuccess) result = armed.fault.error;
+  }
+  return result;
 }
 
 std::uint64_t Faults::Count(std::string_view call) const {

@@ -17,8 +17,10 @@ struct Fault {
   /// The kind of call, by its Windows name: "CreateFile", "ReadFile", "WriteFile",
   /// "DeleteFile", "MoveFile", "CreateDirectory", "RemoveDirectory", "SetFileAttributes",
   /// "FindFirstFile", "GetDiskFreeSpace", "CreateProcess", "WritePrivateProfileString", ...
+  /// (docs/machine.md lists them all, with the path each kind is checked with).
   std::string call;
-  /// A DOS path (wildcards allowed, no regard to case) the call must name; empty: any.
+  /// A pattern of the path the call names, without regard to case: `*` any run (across
+  /// backslashes too), `?` one character, a final `.*` also matching nothing; empty: any.
   std::string path;
   /// Fail the nth matching call from now (1 = the next); earlier ones go through.
   std::uint64_t nth = 1;
@@ -31,11 +33,13 @@ class Faults {
  public:
   void Add(Fault fault);
   void Clear();
-  /// The error to fail a call with, or 0. Counts the call.
+  /// The error to fail a call with, or 0. Counts the call, and it for every fault of its kind
+  /// whose path pattern matches; the first such fault due fires.
   Error Check(std::string_view call, std::string_view path = {});
   /// Calls of that kind made so far (counted whether or not they failed).
   std::uint64_t Count(std::string_view call) const;
-  /// Calls of any kind, in order, as "Kind path" lines (for sweep tests).
+  /// Calls of any kind made so far (a sweep test learns from it how many calls an operation
+  /// makes).
   std::uint64_t TotalCount() const;
 
  private:

@@ -7,7 +7,9 @@ namespace plat::standin {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 /// "[name]" gives name (trimmed); anything else nullopt.
 std::optional<std::string_view> SectionName(std::string_view line) {
@@ -144,9 +146,15 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
                   Line{Joined({keyText, "=", value}), newline});
     return;
   }
+  AddSection(section);
+  lines_.push_back({Joined({keyText, "=", value}), newline});
+}
+
+void IniText::AddSection(std::string_view section) {
+  if (FindSection(section)) return;
+  std::string newline = NewlineForAdd();
   if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = newline;
   lines_.push_back({Joined({"[", TrimBlanks(section), "]"}), newline});
-  lines_.push_back({Joined({keyText, "=", value}), newline});
 }
 
 bool IniText::Delete(std::string_view section, std::string_view key) {

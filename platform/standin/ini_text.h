@@ -30,6 +30,8 @@ class IniText {
   /// Replaces the value of the first such key, or adds the key at the end of its section (the
   /// section at the end of the text when it is missing).
   void Set(std::string_view section, std::string_view key, std::string_view value);
+  /// Adds an empty section at the end of the text when there is none of that name.
+  void AddSection(std::string_view section);
   /// Removes the first such key; false when there was none.
   bool Delete(std::string_view section, std::string_view key);
   /// Removes a whole section (every section of that name); false when there was none.

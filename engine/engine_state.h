@@ -1,0 +1,35 @@
+// The stand-in engine's persistent state, kept in <machine>/engine.ini so that it survives the
+// process as the real engine's does:
+//
+//   [engine]
+//   drives=0000000C   monitored drive mask, hexadecimal; FFFFFFFF: engine not usable
+//   checkpoint=7      number of the checkpoint being recorded
+//   refuse=0          the next N checkpoint calls fail
+//   used_C=3145728    optional: bytes the current checkpoint uses on C:
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace plat::standin {
+class Machine;
+}
+
+namespace krc32 {
+
+inline constexpr std::uint32_t kNotUsable = 0xFFFFFFFF;
+
+struct EngineState {
+  std::uint32_t drives = kNotUsable;
+  std::int32_t checkpoint = 0;
+  std::uint32_t refuse = 0;
+  std::array<std::optional<std::int64_t>, 26> used{};  ///< bytes per drive, when set
+};
+
+/// Reads engine.ini; a machine without one has an engine that is not usable.
+EngineState LoadEngineState(plat::standin::Machine& machine);
+/// Writes the changed keys back, keeping everything else in the file.
+bool SaveEngineState(plat::standin::Machine& machine, const EngineState& state);
+
+}  // namespace krc32

@@ -1,0 +1,21 @@
+// DOS wildcards: the search patterns of FindFirstFile, and the path patterns of injected faults.
+#pragma once
+
+#include <string_view>
+
+namespace plat::standin {
+
+/// True when `name` matches the search pattern as FindFirstFile matches it, without regard to
+/// case: `*` any run, `?` one character (or none before a dot or at the end), `*.*` every
+/// name, `*.` names without an extension, `*.PAR` names whose last extension is PAR.
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+/// True when `pattern` has a `*` or `?`.
+bool HasWildcards(std::string_view pattern);
+
+/// True when a whole path matches a path pattern, without regard to case and with either
+/// slash: `*` any run (across backslashes too), `?` one character, and a final `.*` that also
+/// matches nothing (so "C:\VNTL\*.*" matches everything below C:\VNTL).
+bool MatchesPathPattern(std::string_view pattern, std::string_view path);
+
+}  // namespace plat::standin

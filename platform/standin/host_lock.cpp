@@ -1,0 +1,29 @@
+#include "platform/standin/host_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace plat::standin {
+
+HostLock::HostLock(const std::string& path) {
+  // One open per holder: flock excludes open file descriptions, so two threads of this
+  // process each with their own descriptor exclude each other too.
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+HostLock::~HostLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
+}  // namespace plat::standin

@@ -1,0 +1,49 @@
+// The stand-in programs that run when the machine starts a program file: the command
+// interpreter, CCBOOTDR, and, for any other program file, a program that only ends with the
+// exit code its machine.ini section gives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace plat::standin {
+
+class Machine;
+
+/// One run of a program.
+struct ProgramRun {
+  Machine& machine;
+  std::string name;       ///< file name without extension, upper case: "COMMAND", "CCBOOTDR"
+  std::string path;       ///< DOS path of the program file
+  std::string arguments;  ///< the command line after the program, as given
+  std::string input;      ///< standard input (from a `<` redirection)
+  std::string output;     ///< standard output, written to a `>` redirection at the end
+};
+
+using ProgramBody = std::function<std::uint32_t(ProgramRun& run)>;
+
+/// The behaviour of a program by name; a program without one ends at once with the `exit`
+/// value of its `[program NAME]` section (0 when absent).
+ProgramBody FindProgram(std::string_view name);
+
+/// The `exit` value of `[program NAME]` in machine.ini, or `fallback`.
+std::uint32_t ConfiguredExitCode(Machine& machine, std::string_view name,
+                                 std::uint32_t fallback = 0);
+
+/// Finds a program file as DOS does: a name with an extension must exist as given; one without
+/// is tried with .COM, .EXE and .BAT in that order; a name without a folder is looked for in the
+/// Windows folder and its COMMAND subfolder. Empty when there is none.
+std::string FindProgramFile(Machine& machine, std::string_view name);
+
+/// Runs one command as the command interpreter does: the program and its arguments, with `<`
+/// and `>` redirections to machine files; a batch file's lines one by one. Returns the exit
+/// code (1 with "Bad command or file name" when the program is missing).
+std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::string& output);
+
+// The programs, one file each.
+std::uint32_t RunCommandInterpreter(ProgramRun& run);
+std::uint32_t RunBootDriveReporter(ProgramRun& run);
+
+}  // namespace plat::standin

@@ -1,0 +1,118 @@
+// The terminal user: someone at a terminal in front of the machine, who answers its dialogs and
+// message boxes there. When a modal box waits for input, the box is drawn (box_picture.h) and
+// the keys typed act on it as the system's own input would:
+//
+//   Tab, Shift-Tab        next or previous control (with a tab stop)
+//   characters            typed into the focused edit through its window procedure, so that
+//                         a procedure put in its place sees each one; Backspace, Delete,
+//                         Left, Right, Home, End and Ctrl-U (clear) edit there too
+//   Space                 presses the focused button, ticks the focused check box
+//   Enter                 presses the focused push button, else the default one
+//   Escape                the cancel path (IDCANCEL, as the Escape key sends it)
+//   Up, Down, PgUp, PgDn  move in a list box; elsewhere Up and Down move between controls
+//   a mnemonic (&x)       Alt-x, or x when the focus is not in an edit, presses that button
+//   Ctrl-L                draws the screen again
+//
+// A dialog doing its own work (a progress dialog) is drawn again whenever its bar moves; keys
+// typed meanwhile reach it when its work next takes messages, as clicks would: Tab, Enter or
+// Space on the focused button, Escape on its Cancel button. One box has the terminal at a
+// time: the modal box opened last among those still asking for the user (a box over another,
+// or a box of another thread). Every action is written to log/ui.log. Once the terminal's input has
+// ended, boxes are left to the scripted user (its script, else their cancel path).
+//
+// Front ends use the three functions at the end: whether there is a terminal, and installing
+// and removing the terminal user on the current machine.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/standin/terminal.h"
+#include "platform/standin/ui_user.h"
+#include "platform/standin/user_hands.h"
+
+namespace plat::standin {
+
+class Desktop;
+
+class TerminalUser final : public UiUser, public std::enable_shared_from_this<TerminalUser> {
+ public:
+  /// How long one look at the keyboard waits (host time) before the box's loop goes on; the
+  /// loop then lets as much machine time pass, so that the machine's timers and messages keep
+  /// running while nobody types (on a discrete clock, time passes as at the terminal).
+  static constexpr int kKeyPollMs = 50;
+
+  TerminalUser(Desktop& desktop, std::shared_ptr<Terminal> terminal);
+  /// Gives the terminal back.
+  ~TerminalUser() override;
+  TerminalUser(const TerminalUser&) = delete;
+  TerminalUser& operator=(const TerminalUser&) = delete;
+
+  void Opened(HWnd box) override;
+  void Closed(HWnd box) override;
+  IdleAnswer Idle(HWnd box) override;
+  void ProgressChanged(HWnd box, HWnd bar, int position) override;
+
+  /// Does what a key does to a box, on the box's thread. `duringWork`: the box is busy with
+  /// its own work, so only its buttons react (Tab, Enter and Space on the focused one, Escape
+  /// on Cancel).
+  void HandleKey(HWnd box, const Key& key, bool duringWork = false);
+
+ private:
+  struct Shown {
+    std::uint64_t order = 0;       ///< opening order: the latest open box has the terminal
+    std::uint64_t seenMs = 0;      ///< machine time its loop or its bar last asked for the user
+    bool prepared = false;         ///< the caret of its first edit set for the keyboard
+    HWnd lastFocus = HWnd::kNone;  ///< the control that had the focus when it was last drawn
+    int typedId = 0;               ///< characters typed but not yet logged, and their edit
+    std::string typed;
+    std::map<HWnd, std::size_t> listTops;
+  };
+
+  /// Notes that the box waits for the user; true when it is the one to have the terminal.
+  bool TakeTurn(HWnd box);
+  /// Before a box is drawn: gives the focus back to the control that had it, else to the first
+  /// control, when the box has none; the first time, puts the caret at the end of the focused
+  /// edit's text.
+  void Prepare(HWnd box);
+  /// Draws the box on the terminal. Call with terminalMutex_ held.
+  void Draw(HWnd box);
+  void InputEnded();
+  /// Writes the characters typed into an edit so far as one `> type` line.
+  void FlushTyped(HWnd box);
+
+  // What the keys do (terminal_user.cpp).
+  HWnd FocusIn(HWnd box);
+  void MoveFocus(HWnd box, int step);
+  void Focus(HWnd control);
+  void Type(HWnd box, HWnd edit, int id, char c);
+  void EditKey(const Window& edit, KeyKind kind);
+  void ListKey(HWnd box, const Window& list, KeyKind kind);
+  void Space(HWnd box, const Window& control);
+  void Enter(HWnd box, const Window* focused);
+  void Escape(HWnd box, bool duringWork);
+  void Mnemonic(HWnd box, char c);
+
+  Desktop& desktop_;
+  UserHands hands_;
+  std::mutex terminalMutex_;  ///< taken before mutex_ when both are
+  std::shared_ptr<Terminal> terminal_;
+  std::mutex mutex_;
+  std::map<HWnd, Shown> boxes_;
+  std::uint64_t nextOrder_ = 0;
+  bool inputEnded_ = false;
+};
+
+/// True when the process has a terminal for the terminal user: standard input and output are
+/// both terminals, and TERM names one that moves its cursor (not "dumb").
+bool TerminalAvailable();
+/// Makes the terminal user the user in front of the current machine. False, and nothing
+/// changes, without a terminal or without a current machine.
+bool InstallTerminalUser();
+/// Gives the current machine back to the scripted user and the terminal back as it was.
+void RemoveTerminalUser();
+
+}  // namespace plat::standin

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "diskservice/chkdsk.h"
+#include "engine/checkpoint_data.h"
+#include "engine/krc32.h"
+#include "platform/standin/host_io.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+using tolvane::test::TestMachine;
+
+constexpr std::string_view kRegistry =
+    "[SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE]\n"
+    "@=C:\\Program Files\\Tolvane\\CPCTRAY.EXE\n"
+    "[SOFTWARE\\Vendrel\\Tolvane\\KrCpc]\n"
+    "RootDir=C:\\VNTL\n";
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : m(tolvane::test::kDefaultMachineIni, kRegistry) {}
+
+  void SetEngine(std::string_view text) {
+    plat::standin::WriteHostFileAtomic(m.folder() + "/engine.ini", text);
+  }
+  std::string EngineLog() {
+    std::string text;
+    plat::standin::ReadHostFile(m.folder() + "/log/engine.log", text);
+    return text;
+  }
+
+  TestMachine m;
+};
+
+TEST_F(EngineTest, WithoutStateTheEngineIsNotUsable) {
+  EXPECT_EQ(CPC_GetCheckPointDrives(), 0xFFFFFFFFu);
+  EXPECT_EQ(CPC_GetCheckPointN(), 0);
+  EXPECT_NE(CPC_CheckPoint(), 0);
+}
+
+TEST_F(EngineTest, NumbersCheckpointsAndAdoptsTheRecordedDriveSet) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=7\n");
+  m.MakeFolder("C:\\VNTL\\CPS\\000007\\DIRS");
+  struct Case {
+    const char* recorded;  // `drives` of cpc.ini; empty: none
+    std::uint32_t drives;
+    std::int32_t number;
+  } cases[] = {
+      {"", 0x0C, 8},          // nothing recorded: the set stays
+      {"00000004", 0x04, 9},  // C: only
+      {"00000000", 0x00, 1},  // no drive: numbering restarts
+      {"0000000C", 0x0C, 1},  // from no drive: restarts again
+      {"0000000C", 0x0C, 2},
+  };
+  for (const Case& c : cases) {
+    if (*c.recorded) m.WriteFile("C:\\Program Files\\Tolvane\\cpc.ini",
+                                 std::string("[CPC]\r\ndrives=") + c.recorded + "\r\n");
+    EXPECT_EQ(CPC_CheckPoint(), 0);
+    EXPECT_EQ(CPC_GetCheckPointDrives(), c.drives) << c.recorded;
+    EXPECT_EQ(CPC_GetCheckPointN(), c.number) << c.recorded;
+  }
+  EXPECT_EQ(m.ReadFile("C:\\VNTL\\CPS\\000007\\CPC.LOG"), krc32::ChangeLogBytes());
+  EXPECT_EQ(m.ReadFile("C:\\VNTL\\CPS\\000007\\DIRS\\00000001.DIR"), krc32::DirFileBytes());
+  EXPECT_NE(EngineLog().find("CPC_CheckPoint 7 -> 8 drives 0000000C\n"), std::string::npos);
+}
+
+TEST_F(EngineTest, RefusesTheNextCalls) {
+  SetEngine("[engine]\ndrives=00000004\ncheckpoint=3\nrefuse=2\n");
+  EXPECT_NE(CPC_CheckPoint(), 0);
+  EXPECT_NE(CPC_CheckPoint_Now(), 0);
+  EXPECT_EQ(CPC_CheckPoint_Now(), 0);
+  EXPECT_EQ(CPC_GetCheckPointN(), 4);
+}
+
+TEST_F(EngineTest, SpaceUsedIsSetOrMeasured) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\nused_D=3145728\n");
+  m.WriteFile("C:\\VNTL\\CPS\\000002\\FILES\\A", std::string(1000, 'x'));
+  m.WriteFile("C:\\VNTL\\CPS\\000002\\CPC.HDR", std::string(24, 'x'));
+  EXPECT_EQ(CPC_GetDiskSpaceUsed(2), 1024);
+  EXPECT_EQ(CPC_GetDiskSpaceUsed(3), 3145728);
+  EXPECT_EQ(CPC_GetDiskSpaceUsed(4), 0);
+}
+
+TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\n");
+  EXPECT_EQ(CPC_DisableDrive(3), 0);
+  EXPECT_EQ(CPC_GetCheckPointDrives(), 0x4u);
+  EXPECT_EQ(CPC_SetCheckPointDrives(0), 0);
+  EXPECT_EQ(CPC_GetCheckPointDrives(), 0u);
+  CPC_Identify();
+  EXPECT_EQ(EngineLog(),
+            "CPC_DisableDrive D\nCPC_SetCheckPointDrives 00000000\nCPC_Identify\n");
+  std::array<unsigned char, 1024> table;
+  table.fill(0xAA);
+  CPC_GetXTable(table.data());
+  for (unsigned char byte : table) ASSERT_EQ(byte, 0);
+}
+
+TEST(DiskServiceTest, LocksAndChecksDrives) {
+  TestMachine m(std::string(tolvane::test::kDefaultMachineIni) +
+                "[drive E]\ntype=fixed\ncapacity_kb=100000\nlocked_by_other=1\ndisk_error=1\n");
+  EXPECT_EQ(KR_LockDrive(2, 1), 0);
+  EXPECT_EQ(KR_LockDrive(2, 1), 0);  // held by this process already
+  EXPECT_NE(KR_LockDrive(4, 1), 0);  // another program holds E:
+  EXPECT_NE(KR_LockDrive(5, 1), 0);  // no such drive
+  EXPECT_EQ(KR_UnlockDrive(2), 0);
+
+  static std::string seen;
+  seen.clear();
+  auto progress = [](int32_t, int32_t percent) -> int32_t {
+    seen += std::to_string(percent) + " ";
+    return percent >= 50;
+  };
+  EXPECT_EQ(KR_ChkDsk(2, progress, 0), 0);
+  EXPECT_EQ(seen, "0 10 20 30 40 50 ");
+  EXPECT_EQ(KR_ChkDsk(4, nullptr, 0), 2);
+  KR_CloseVxd();
+}
+
+}  // namespace

@@ -1,0 +1,560 @@
+// The terminal user, driven by keys given to a test terminal: typing through a dialog's own
+// filter, ticking, moving between controls, Enter and Escape, message boxes, progress dialogs
+// doing their own work, boxes opened over others, and what happens when the keys run out.
+#include "platform/standin/terminal_user.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "tests/platform/fake_terminal.h"
+#include "tests/platform/ui_fixture.h"
+
+namespace plat::standin {
+namespace {
+
+Ui& TheUi() {
+  return CurrentMachine().ui();
+}
+
+DialogItemTemplate Item(const char* className, int id, const char* text, std::int16_t x,
+                        std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint32_t style = 0,
+                        bool hidden = false) {
+  return DialogItemTemplate{className, id, text, x, y, cx, cy, style, 0, hidden};
+}
+
+class TerminalUserTest : public UiTest {
+ protected:
+  explicit TerminalUserTest(int width = 80)
+      : terminal_(std::make_shared<FakeTerminal>(width)),
+        user_(std::make_shared<TerminalUser>(ui(), terminal_)) {
+    ui().SetUser(user_);
+  }
+  ~TerminalUserTest() override { ui().SetUser(nullptr); }
+
+  std::shared_ptr<FakeTerminal> terminal_;
+  std::shared_ptr<TerminalUser> user_;
+};
+
+// ---- The description dialog, its edit guarded by a procedure put in its place ----
+
+constexpr int kEdit = 1016;
+constexpr int kCheck = 1002;
+constexpr std::size_t kGuardLimit = 8;
+WndProc previousEditProc = nullptr;
+
+std::intptr_t LengthGuard(HWnd edit, std::uint32_t message, std::uintptr_t wParam,
+                          std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  if (message == wm::kChar && wParam != '\b') {
+    std::array<char, 200> text{};
+    if (static_cast<std::size_t>(ui.GetWindowText(edit, text)) >= kGuardLimit) return 0;
+  }
+  return ui.CallWindowProc(previousEditProc, edit, message, wParam, lParam);
+}
+
+struct Description {
+  std::array<char, 80> buffer{};
+  bool ticked = false;
+};
+
+std::intptr_t DescriptionProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  auto* out = reinterpret_cast<Description*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      out = reinterpret_cast<Description*>(lParam);
+      ui.SetWindowText(dialog, "New Checkpoint");
+      ui.SetDlgItemText(dialog, kEdit, out->buffer.data());
+      previousEditProc = reinterpret_cast<WndProc>(
+          ui.SetWindowLongPtr(ui.GetDlgItem(dialog, kEdit), gwlp::kWndProc,
+                              reinterpret_cast<std::intptr_t>(&LengthGuard)));
+      return 1;
+    case wm::kCommand:
+      switch (LoWord(wParam)) {
+        case id::kOk:
+        case 3:
+          ui.GetDlgItemText(dialog, kEdit, out->buffer);
+          out->ticked = ui.IsDlgButtonChecked(dialog, kCheck) == bst::kChecked;
+          ui.EndDialog(dialog, LoWord(wParam));
+          return 1;
+        case id::kCancel:
+          ui.EndDialog(dialog, 0);
+          return 1;
+      }
+  }
+  return 0;
+}
+
+DialogTemplate DescriptionTemplate() {
+  DialogTemplate description;
+  description.id = 105;
+  description.title = "Dialog";
+  description.cx = 286;
+  description.cy = 78;
+  description.items = {
+      Item(wc::kStatic, id::kStatic, "Checkpoint Description:", 7, 7, 93, 8),
+      Item(wc::kEdit, kEdit, "", 7, 24, 272, 14, es::kAutoHScroll | ws::kBorder | ws::kTabStop),
+      Item(wc::kButton, kCheck, "Keep it", 7, 42, 80, 10, bs::kAutoCheckBox | ws::kTabStop),
+      Item(wc::kButton, id::kOk, "OK", 89, 56, 50, 14, bs::kDefPushButton | ws::kTabStop),
+      Item(wc::kButton, id::kCancel, "Cancel", 145, 56, 50, 14, ws::kTabStop),
+      Item(wc::kButton, 3, "&Next >", 201, 56, 50, 14, ws::kTabStop),
+  };
+  return description;
+}
+
+const Key kBackTab{KeyKind::kBackTab};
+const Key kLeft{KeyKind::kLeft};
+const Key kHome{KeyKind::kHome};
+const Key kEnd{KeyKind::kEnd};
+const Key kDelete{KeyKind::kDelete};
+const Key kClear{KeyKind::kClearLine};
+const Key kEnter{KeyKind::kEnter};
+const Key kDown{KeyKind::kDown};
+const Key kUp{KeyKind::kUp};
+const Key kNothing{};
+
+std::vector<Key> Then(std::vector<Key> keys, std::string_view text) {
+  for (const Key& key : KeysOf(text)) keys.push_back(key);
+  return keys;
+}
+
+TEST(TerminalUserKeysTest, KeysTypeThroughTheDialogsFilterTickMoveAndPress) {
+  struct Case {
+    const char* name;
+    const char* initial;
+    std::vector<Key> keys;
+    std::intptr_t result;
+    const char* text;
+    bool ticked;
+  };
+  const Case cases[] = {
+      // Each character goes through the guard, which drops those past its limit; Enter in
+      // the edit presses the default button.
+      {"guard", "", KeysOf("abcdefghij\r"), 1, "abcdefgh", false},
+      // Typing starts at the end of the text; Backspace passes the guard at the limit.
+      {"backspace", "ab", KeysOf("cdefgh\bz\r"), 1, "abcdefgz", false},
+      // Tab to the check box, Space ticks it, Enter there presses the default button.
+      {"tick", "kept", KeysOf("\t \r"), 1, "kept", true},
+      // Enter presses the focused push button, here Cancel.
+      {"focused button", "kept", KeysOf("\t\t\t\r"), 0, "kept", false},
+      // Tab goes round; Shift-Tab goes back from the edit to the last control.
+      {"round", "kept", Then({kBackTab}, "\t\t\t\t\t\r"), 3, "kept", false},
+      {"escape", "kept", KeysOf("abc\x1b"), 0, "kept", false},
+      // A mnemonic: with Alt in the edit, without it elsewhere.
+      {"alt mnemonic", "x", {CharKey('n', true)}, 3, "x", false},
+      {"mnemonic", "x", KeysOf("\tN"), 3, "x", false},
+      {"caret", "abc", Then({kLeft, kLeft}, "X\r"), 1, "aXbc", false},
+      {"delete", "abc", {kHome, kDelete, kEnd, CharKey('d'), kEnter}, 1, "bcd", false},
+      {"clear", "abcdefgh", Then({kClear}, "new\r"), 1, "new", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tolvane::test::TestMachine fresh;
+    auto& desktop = static_cast<Desktop&>(fresh->ui());
+    auto terminal = std::make_shared<FakeTerminal>();
+    for (const Key& key : c.keys) terminal->Give({key});
+    desktop.SetUser(std::make_shared<TerminalUser>(desktop, terminal));
+    Description description;
+    std::strncpy(description.buffer.data(), c.initial, description.buffer.size() - 1);
+    EXPECT_EQ(desktop.DialogBoxIndirectParam(DescriptionTemplate(), HWnd::kNone, &DescriptionProc,
+                                             reinterpret_cast<std::intptr_t>(&description)),
+              c.result);
+    EXPECT_STREQ(description.buffer.data(), c.text);
+    EXPECT_EQ(description.ticked, c.ticked);
+    EXPECT_EQ(terminal->keysLeft(), 0u);
+    EXPECT_FALSE(terminal->showing);  // the terminal is given back when the box closes
+    desktop.SetUser(nullptr);
+  }
+}
+
+TEST_F(TerminalUserTest, TheTranscriptTellsWhatWasTypedAndPressedAndThePicturesFollowTheFocus) {
+  terminal_->Give("abcdefghij\t ");
+  terminal_->Give({kBackTab, kBackTab});
+  terminal_->Give("\r");
+  Description description;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(DescriptionTemplate(), HWnd::kNone, &DescriptionProc,
+                                        reinterpret_cast<std::intptr_t>(&description)),
+            3);
+  EXPECT_STREQ(description.buffer.data(), "abcdefgh");
+  EXPECT_TRUE(description.ticked);
+  std::string log = ReadLog("ui.log");
+  EXPECT_NE(log.find("  > type 1016 \"abcdefghij\"\n"
+                     "  > check 1002\n"
+                     "  > press 3 \"&Next >\"\n"
+                     "dialog 105 \"New Checkpoint\" ended with 3\n"),
+            std::string::npos)
+      << log;
+  // The empty edit focused, with the caret in it; the check box ticked; at the end the focus
+  // on the last button (Shift-Tab twice from the check box goes round past the edit).
+  ASSERT_GE(terminal_->pictures.size(), 3u);
+  const Picture& first = terminal_->pictures.front();
+  EXPECT_EQ(first.lines[4].substr(0, 6), "| >[  ");
+  EXPECT_EQ(first.cursorColumn, 4);
+  bool ticked = false;
+  for (const Picture& picture : terminal_->pictures) {
+    if (picture.Text().find(">[x] Keep it<") != std::string::npos) ticked = true;
+  }
+  EXPECT_TRUE(ticked);
+  const Picture& last = terminal_->pictures.back();
+  EXPECT_EQ(last.lines[8].find(">[[ OK ]]<"), std::string::npos);
+  EXPECT_NE(last.lines[8].find(">[ Next > ]<"), std::string::npos) << last.Text();
+}
+
+// ---- Message boxes ----
+
+constexpr const char* kRetryText =
+    "Tolvane is unable to create a checkpoint at this time.\n"
+    "Try closing any open applications and clicking 'Retry'.";
+
+TEST_F(TerminalUserTest, AMessageBoxIsLaidOutFromItsTextAndButtonsWithItsIcon) {
+  terminal_->Give("\r");
+  EXPECT_EQ(
+      ui().MessageBox(HWnd::kNone, kRetryText, "Tolvane", mb::kRetryCancel | mb::kIconExclamation),
+      id::kRetry);
+  ASSERT_EQ(terminal_->pictures.size(), 1u);
+  EXPECT_EQ(terminal_->pictures[0].Text(),
+            "+- Tolvane ------------------------------------------------------+\n"
+            "|                                                                |\n"
+            "|  (!)  Tolvane is unable to create a checkpoint at this time.   |\n"
+            "|       Try closing any open applications and clicking 'Retry'.  |\n"
+            "|                                                                |\n"
+            "|                   >[[ Retry ]]<  [ Cancel ]                    |\n"
+            "|                                                                |\n"
+            "+----------------------------------------------------------------+\n");
+  EXPECT_EQ(terminal_->hides, 1);
+}
+
+class NarrowTerminalUserTest : public TerminalUserTest {
+ protected:
+  NarrowTerminalUserTest() : TerminalUserTest(40) {}
+};
+
+TEST_F(NarrowTerminalUserTest, AMessageBoxWrapsItsTextToTheTerminalsWidth) {
+  terminal_->Give("\x1b");
+  EXPECT_EQ(ui().MessageBox(HWnd::kNone, kRetryText, "Tolvane", mb::kRetryCancel), id::kCancel);
+  ASSERT_EQ(terminal_->pictures.size(), 1u);
+  EXPECT_EQ(terminal_->pictures[0].Text(),
+            "+- Tolvane ----------------------------+\n"
+            "|                                      |\n"
+            "|  Tolvane is unable to create a       |\n"
+            "|  checkpoint at this time.            |\n"
+            "|  Try closing any open applications   |\n"
+            "|  and clicking 'Retry'.               |\n"
+            "|                                      |\n"
+            "|      >[[ Retry ]]<  [ Cancel ]       |\n"
+            "|                                      |\n"
+            "+--------------------------------------+\n");
+}
+
+TEST_F(TerminalUserTest, MessageBoxButtonsAnswerToEnterEscapeTabAndTheirMnemonics) {
+  struct Case {
+    std::uint32_t type;
+    const char* keys;
+    int result;
+  };
+  const Case cases[] = {
+      {mb::kRetryCancel, "\x1b", id::kCancel},
+      {mb::kRetryCancel, "\t\r", id::kCancel},
+      {mb::kRetryCancel, "\t\t ", id::kRetry},
+      {mb::kYesNo, "\x1bn", id::kNo},  // a Yes/No box cannot be escaped
+      {mb::kYesNo | mb::kDefButton2, "\r", id::kNo},
+      {mb::kYesNoCancel, "Y", id::kYes},
+      {mb::kAbortRetryIgnore, "xi", id::kIgnore},
+      {mb::kOk, "\x1b", id::kOk},
+  };
+  for (const Case& c : cases) {
+    terminal_->Give(c.keys);
+    EXPECT_EQ(ui().MessageBox(HWnd::kNone, "Question?", "Tolvane", c.type), c.result)
+        << c.type << " " << c.keys;
+    EXPECT_EQ(terminal_->keysLeft(), 0u);
+  }
+  EXPECT_EQ(ReadLog("ui.log").find("unscripted"), std::string::npos);
+}
+
+// ---- Progress dialogs doing their own work ----
+
+constexpr std::uint32_t kStartWork = 0x0B0C;
+
+struct Work {
+  bool cancelled = false;
+  int lastPosition = -1;
+};
+
+void Pump() {
+  Ui& ui = TheUi();
+  Msg message;
+  while (ui.PeekMessage(message, HWnd::kNone, 0, 0, pm::kRemove)) {
+    ui.TranslateMessage(message);
+    ui.DispatchMessage(message);
+  }
+}
+
+std::intptr_t WorkProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  auto* work = reinterpret_cast<Work*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      ui.PostMessage(dialog, kStartWork, 0, 0);
+      return 1;
+    case kStartWork:
+      for (int position = 0; position <= 100 && !work->cancelled; position += 10) {
+        ui.SendDlgItemMessage(dialog, 1000, pbm::kSetPos, static_cast<std::uintptr_t>(position), 0);
+        work->lastPosition = position;
+        Pump();
+        CurrentStandin()->kernel().Sleep(100);
+      }
+      ui.EndDialog(dialog, work->cancelled ? -1000 : 0);
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == id::kCancel) work->cancelled = true;
+      return 1;
+  }
+  return 0;
+}
+
+DialogTemplate WorkTemplate(bool withCancel) {
+  DialogTemplate check;
+  check.id = 101;
+  check.title = "Tolvane - Check Disk";
+  check.cx = 200;
+  check.cy = 70;
+  check.items = {Item(wc::kStatic, 1001, "Checking drive C:", 7, 7, 186, 8),
+                 Item(wc::kProgress, 1000, "", 7, 25, 186, 11)};
+  if (withCancel) {
+    check.items.push_back(Item(wc::kButton, id::kCancel, "Cancel", 75, 49, 50, 14, ws::kTabStop));
+  }
+  return check;
+}
+
+TEST_F(TerminalUserTest, AProgressDialogIsDrawnAsItsBarMovesAndItsCancelButtonHearsEscape) {
+  // The first look at the keyboard finds nothing, the second Escape.
+  terminal_->Give({kNothing, Key{KeyKind::kEscape}});
+  Work work;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(WorkTemplate(true), HWnd::kNone, &WorkProc,
+                                        reinterpret_cast<std::intptr_t>(&work)),
+            -1000);
+  EXPECT_EQ(work.lastPosition, 20);
+  ASSERT_EQ(terminal_->pictures.size(), 2u);
+  EXPECT_NE(terminal_->pictures[0].Text().find("]  10%"), std::string::npos);
+  EXPECT_NE(terminal_->pictures[1].Text().find("]  20%"), std::string::npos);
+  EXPECT_NE(ReadLog("ui.log").find("  > escape\n  > press 2 \"Cancel\"\n"), std::string::npos);
+}
+
+TEST_F(TerminalUserTest, AProgressDialogWithoutCancelIsDrawnToItsEndWhateverIsTyped) {
+  terminal_->Give("\x1b\r ");
+  Work work;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(WorkTemplate(false), HWnd::kNone, &WorkProc,
+                                        reinterpret_cast<std::intptr_t>(&work)),
+            0);
+  EXPECT_EQ(work.lastPosition, 100);
+  ASSERT_EQ(terminal_->pictures.size(), 10u);  // 10 % to 100 %
+  EXPECT_NE(terminal_->pictures.back().Text().find("] 100%"), std::string::npos);
+  EXPECT_EQ(ReadLog("ui.log").find("  > escape"), std::string::npos);
+}
+
+// ---- Boxes over boxes, time, and the end of the keys ----
+
+struct Asked {
+  int answer = 0;
+};
+
+std::intptr_t AskingProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  auto* asked = reinterpret_cast<Asked*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      return 1;
+    case wm::kTimer:
+      ++asked->answer;  // counts the ticks when the dialog has a timer
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == 1010) {
+        asked->answer = ui.MessageBox(dialog, "Sure?", "Tolvane", mb::kYesNo);
+      } else if (LoWord(wParam) == id::kCancel || LoWord(wParam) == id::kOk) {
+        ui.EndDialog(dialog, LoWord(wParam));
+      }
+      return 1;
+  }
+  return 0;
+}
+
+DialogTemplate AskingTemplate() {
+  DialogTemplate asking;
+  asking.title = "Asking";
+  asking.cx = 120;
+  asking.cy = 40;
+  asking.items = {Item(wc::kButton, 1010, "&Ask", 7, 7, 50, 14, bs::kDefPushButton | ws::kTabStop),
+                  Item(wc::kButton, id::kCancel, "Cancel", 63, 7, 50, 14, ws::kTabStop)};
+  return asking;
+}
+
+TEST_F(TerminalUserTest, ABoxOpenedOverAnotherHasTheTerminalUntilItClosesThenTheFirstIsBack) {
+  terminal_->Give("\ry\x1b");
+  Asked asked;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(AskingTemplate(), HWnd::kNone, &AskingProc,
+                                        reinterpret_cast<std::intptr_t>(&asked)),
+            id::kCancel);
+  EXPECT_EQ(asked.answer, id::kYes);
+  ASSERT_EQ(terminal_->pictures.size(), 3u);
+  EXPECT_EQ(terminal_->pictures[0], terminal_->pictures[2]);  // the focus back on "Ask"
+  EXPECT_NE(terminal_->pictures[1].Text().find("Sure?"), std::string::npos);
+  EXPECT_EQ(terminal_->hides, 1);  // given back once, at the end
+}
+
+struct OtherThread {
+  std::unique_ptr<Thread> thread;
+  int answer = 0;
+};
+
+// "Ask" starts a thread of the machine that asks its own question, and returns at once.
+std::intptr_t OtherThreadProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  auto* other = reinterpret_cast<OtherThread*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == 1010 && !other->thread) {
+        CurrentMachine().threads().CreateThread(
+            [other] {
+              other->answer = TheUi().MessageBox(HWnd::kNone, "Sure?", "Other thread", mb::kYesNo);
+              return 0u;
+            },
+            "asking", other->thread);
+      } else if (LoWord(wParam) == id::kCancel) {
+        ui.EndDialog(dialog, id::kCancel);
+      }
+      return 1;
+  }
+  return 0;
+}
+
+TEST_F(TerminalUserTest, ABoxOfAnotherThreadTakesTheTerminalFromTheBoxUnderIt) {
+  // Whichever box looks first finds nothing; the question of the other thread, opened last,
+  // gets the 'y'; the dialog gets the rest once the question has gone.
+  terminal_->Give({kEnter, kNothing});
+  terminal_->Give("y");
+  terminal_->Give({kNothing});
+  terminal_->Give("\x1b");
+  OtherThread other;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(AskingTemplate(), HWnd::kNone, &OtherThreadProc,
+                                        reinterpret_cast<std::intptr_t>(&other)),
+            id::kCancel);
+  ASSERT_TRUE(other.thread);
+  EXPECT_EQ(other.thread->Wait(kInfinite), WaitResult::kObject0);
+  EXPECT_EQ(other.answer, id::kYes);
+  EXPECT_EQ(terminal_->keysLeft(), 0u);
+  bool asked = false;
+  for (const Picture& picture : terminal_->pictures) {
+    if (picture.Text().find("Other thread") != std::string::npos) asked = true;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_NE(terminal_->pictures.back().Text().find("Asking"), std::string::npos);
+}
+
+TEST_F(TerminalUserTest, WhileNobodyTypesTheMachinesTimePassesAndItsTimersRun) {
+  for (int i = 0; i < 10; ++i) terminal_->Give({kNothing});
+  terminal_->Give("\x1b");
+  DialogTemplate asking = AskingTemplate();
+  Asked asked;
+  // A dialog with a timer of 100 ms, set up before its loop runs.
+  struct Setup {
+    static std::intptr_t Proc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+      if (message == wm::kInitDialog) TheUi().SetTimer(dialog, 1, 100, nullptr);
+      return AskingProc(dialog, message, wParam, lParam);
+    }
+  };
+  EXPECT_EQ(ui().DialogBoxIndirectParam(asking, HWnd::kNone, &Setup::Proc,
+                                        reinterpret_cast<std::intptr_t>(&asked)),
+            id::kCancel);
+  EXPECT_EQ(kernel().NowMs(), 10u * TerminalUser::kKeyPollMs);
+  EXPECT_EQ(asked.answer, 5);
+}
+
+TEST_F(TerminalUserTest, WhenTheKeysRunOutTheScriptedUserAnswersWhatIsLeft) {
+  Script("New Checkpoint => set 1016 \"from the script\"; OK");
+  terminal_->Give("abc");
+  Description description;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(DescriptionTemplate(), HWnd::kNone, &DescriptionProc,
+                                        reinterpret_cast<std::intptr_t>(&description)),
+            1);
+  EXPECT_STREQ(description.buffer.data(), "from the script");
+  // Nothing left in the script: the cancel path, marked unscripted.
+  EXPECT_EQ(ui().MessageBox(HWnd::kNone, "Question?", "Tolvane", mb::kYesNo), id::kNo);
+  std::string log = ReadLog("ui.log");
+  EXPECT_NE(log.find("  > type 1016 \"abc\"\n  ! the terminal's input ended\n"
+                     "  > script line 1: "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("message box \"Tolvane\" ended with 7 (unscripted)"), std::string::npos);
+  EXPECT_FALSE(terminal_->showing);
+}
+
+// ---- List boxes ----
+
+struct Picked {
+  int changes = 0;
+};
+
+std::intptr_t ListProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
+  Ui& ui = TheUi();
+  auto* picked = reinterpret_cast<Picked*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      for (const char* entry : {"C: SYSTEM", "D: DATA", "E: MORE", "F: LAST"}) {
+        ui.SendDlgItemMessage(dialog, 1015, lb::kAddString, 0,
+                              reinterpret_cast<std::intptr_t>(entry));
+      }
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == 1015 && HiWord(wParam) == lbn::kSelChange) ++picked->changes;
+      if (LoWord(wParam) == id::kOk) {
+        ui.EndDialog(dialog, ui.SendDlgItemMessage(dialog, 1015, lb::kGetCurSel, 0, 0));
+      }
+      return 1;
+  }
+  return 0;
+}
+
+TEST_F(TerminalUserTest, ArrowKeysPickEntriesOfAListAndTellTheDialog) {
+  DialogTemplate drives;
+  drives.title = "Drives";
+  drives.cx = 120;
+  drives.cy = 70;
+  drives.items = {
+      Item(wc::kListBox, 1015, "", 7, 7, 106, 30, ws::kBorder | lbs::kNotify | ws::kTabStop),
+      Item(wc::kButton, id::kOk, "OK", 35, 48, 50, 14, bs::kDefPushButton | ws::kTabStop)};
+  terminal_->Give({kDown, kDown, kUp, kEnd, kDown, kHome, kDown, kEnter});
+  Picked picked;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(drives, HWnd::kNone, &ListProc,
+                                        reinterpret_cast<std::intptr_t>(&picked)),
+            1);
+  EXPECT_EQ(picked.changes, 6);  // End then Down stays on the last entry
+  EXPECT_NE(ReadLog("ui.log").find("  > pick 1015 3 \"F: LAST\"\n"), std::string::npos);
+  bool scrolled = false;
+  for (const Picture& picture : terminal_->pictures) {
+    if (picture.Text().find("*F: LAST") != std::string::npos &&
+        picture.Text().find("C: SYSTEM") == std::string::npos) {
+      scrolled = true;
+    }
+  }
+  EXPECT_TRUE(scrolled);
+}
+
+}  // namespace
+}  // namespace plat::standin
