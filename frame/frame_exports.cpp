@@ -6,10 +6,15 @@
 #include <string_view>
 
 #include "cfx.h"
+#include "frame/checkpoint_mutexes.h"
 #include "frame/config_store.h"
 #include "frame/export_guard.h"
+#include "frame/first_boot.h"
 #include "frame/install_path.h"
 #include "frame/process_state.h"
+#include "frame/shutdown.h"
+#include "frame/startup.h"
+#include "frame/window_handle.h"
 
 namespace {
 
@@ -21,6 +26,48 @@ std::optional<std::string_view> Optional(const char* text) {
 }  // namespace
 
 extern "C" {
+
+int32_t CFX_CALL CFX_Initialize(CFX_HWND window) {
+  return cfx::GuardExport<int32_t>(
+      -1, [&] { return cfx::CFX_Initialize(cfx::ProcessState(), cfx::ToHWnd(window)); });
+}
+
+int32_t CFX_CALL CFX_Terminate(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_Terminate(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_FirstBoot(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_FirstBoot(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_GetChkptMutex(uint32_t timeoutMs) {
+  return cfx::GuardExport<int32_t>(
+      1, [&] { return cfx::CFX_GetChkptMutex(cfx::ProcessState(), timeoutMs); });
+}
+
+int32_t CFX_CALL CFX_GetDelChkptMutex(uint32_t timeoutMs) {
+  return cfx::GuardExport<int32_t>(
+      1, [&] { return cfx::CFX_GetDelChkptMutex(cfx::ProcessState(), timeoutMs); });
+}
+
+int32_t CFX_CALL CFX_GetNewChkptMutex(uint32_t timeoutMs) {
+  return cfx::GuardExport<int32_t>(
+      1, [&] { return cfx::CFX_GetNewChkptMutex(cfx::ProcessState(), timeoutMs); });
+}
+
+int32_t CFX_CALL CFX_RelChkptMutex(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_RelChkptMutex(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_RelDelChkptMutex(void) {
+  return cfx::GuardExport<int32_t>(
+      0, [] { return cfx::CFX_RelDelChkptMutex(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_RelNewChkptMutex(void) {
+  return cfx::GuardExport<int32_t>(
+      0, [] { return cfx::CFX_RelNewChkptMutex(cfx::ProcessState()); });
+}
 
 int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key, const char* value) {
   return cfx::GuardExport<int32_t>(-1, [&] {

@@ -31,8 +31,10 @@ std::int32_t CFX_SetInstallPath(LibraryState& state, std::string& buffer, std::s
         shortPath.size() < size) {
       program = shortPath;
     }
-    auto slash = program.rfind('\\');
-    installPath = slash == std::string::npos ? std::string() : program.substr(0, slash);
+    // A value without a folder names no install folder.
+    const auto slash = program.rfind('\\');
+    if (slash == std::string::npos) return CFX_E_NO_INSTALL_PATH;
+    installPath = program.substr(0, slash);
     state.frame.installPath.Update([&](std::string& path) {
       if (path.empty()) path = installPath;
       installPath = path;
