@@ -52,8 +52,8 @@ std::int32_t DetectBootDrive(LibraryState& state) {
   }
   const std::string installPath = state.frame.installPath.Get();
   const char installDrive = installPath.empty() ? '\0' : installPath[0];
-  const std::string commandLine = UpToNul(Format("%s\\command.com /c %s\\CCBOOTDR %c:",
-                                                 windows.c_str(), installPath.c_str(), installDrive));
+  const std::string commandLine = UpToNul(Format(
+      "%s\\command.com /c %s\\CCBOOTDR %c:", windows.c_str(), installPath.c_str(), installDrive));
 
   std::unique_ptr<plat::Process> process;
   if (plat::Error error =

@@ -29,7 +29,8 @@ std::uint32_t CFX_GetFixedDrives(LibraryState& state) {
 }
 
 std::int32_t CFX_NewDriveVector(LibraryState& state, std::uint32_t drives, std::int32_t adopt) {
-  const std::int32_t result = CFX_WriteIniString(state, kIniSection, "drives", Format("%08X", drives));
+  const std::int32_t result =
+      CFX_WriteIniString(state, kIniSection, "drives", Format("%08X", drives));
   if (adopt != 0) state.frame.monitoredDrives = drives;
   return result;
 }

@@ -14,15 +14,13 @@ namespace {
 constexpr std::uint32_t kNotAvailable = 0xFFFFFFFF;
 
 bool HasExtendedQuery(const plat::VersionInfo& version) {
-  return version.platformId == plat::platform_id::kWindows &&
-         (version.buildNumber & 0xFFFF) > 1000;
+  return version.platformId == plat::platform_id::kWindows && (version.buildNumber & 0xFFFF) > 1000;
 }
 
 bool ExtendedQuery(LibraryState& state, const std::string& root, CFX_DriveParams& params) {
   DrivesState& drives = state.drives;
-  std::call_once(drives.diskFreeSpaceExOnce, [&] {
-    drives.diskFreeSpaceEx = state.machine.volumes().LookupDiskFreeSpaceEx();
-  });
+  std::call_once(drives.diskFreeSpaceExOnce,
+                 [&] { drives.diskFreeSpaceEx = state.machine.volumes().LookupDiskFreeSpaceEx(); });
   plat::DiskFreeSpaceEx space;
   if (!drives.diskFreeSpaceEx || drives.diskFreeSpaceEx(root, space) != 0) return false;
   params.freeKB = static_cast<std::uint32_t>(space.totalFreeBytes >> 10);

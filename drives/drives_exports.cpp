@@ -12,8 +12,7 @@
 extern "C" {
 
 uint32_t CFX_CALL CFX_GetFixedDrives(void) {
-  return cfx::GuardExport<uint32_t>(0,
-                                    [] { return cfx::CFX_GetFixedDrives(cfx::ProcessState()); });
+  return cfx::GuardExport<uint32_t>(0, [] { return cfx::CFX_GetFixedDrives(cfx::ProcessState()); });
 }
 
 int32_t CFX_CALL CFX_GetDriveParams(int32_t drive, CFX_DriveParams* params) {

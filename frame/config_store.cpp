@@ -39,7 +39,9 @@ std::int32_t CFX_WriteIniString(LibraryState& state, std::optional<std::string_v
   return 0;
 }
 
-void CFX_CpcIniChanged(LibraryState& state) { state.frame.iniChanged = 1; }
+void CFX_CpcIniChanged(LibraryState& state) {
+  state.frame.iniChanged = 1;
+}
 
 std::string ReadIniString(LibraryState& state, std::string_view key, std::string_view defaultValue,
                           std::size_t size) {

@@ -27,8 +27,8 @@ void LogError(LibraryState& state, std::string_view message, std::string_view de
   std::unique_ptr<plat::File> file;
   const auto disposition =
       truncate ? plat::Disposition::kCreateAlways : plat::Disposition::kOpenAlways;
-  if (files.Open(path, plat::access::kWrite, plat::share::kRead | plat::share::kWrite,
-                 disposition, plat::attr::kNormal, file) != 0) {
+  if (files.Open(path, plat::access::kWrite, plat::share::kRead | plat::share::kWrite, disposition,
+                 plat::attr::kNormal, file) != 0) {
     return;
   }
   std::string line = Format("[%x] ", code);

@@ -60,13 +60,13 @@ int32_t CFX_CALL CFX_RelChkptMutex(void) {
 }
 
 int32_t CFX_CALL CFX_RelDelChkptMutex(void) {
-  return cfx::GuardExport<int32_t>(
-      0, [] { return cfx::CFX_RelDelChkptMutex(cfx::ProcessState()); });
+  return cfx::GuardExport<int32_t>(0,
+                                   [] { return cfx::CFX_RelDelChkptMutex(cfx::ProcessState()); });
 }
 
 int32_t CFX_CALL CFX_RelNewChkptMutex(void) {
-  return cfx::GuardExport<int32_t>(
-      0, [] { return cfx::CFX_RelNewChkptMutex(cfx::ProcessState()); });
+  return cfx::GuardExport<int32_t>(0,
+                                   [] { return cfx::CFX_RelNewChkptMutex(cfx::ProcessState()); });
 }
 
 int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key, const char* value) {
@@ -83,7 +83,8 @@ void CFX_CALL CFX_CpcIniChanged(void) {
 int32_t CFX_CALL CFX_SetInstallPath(char* buffer, int32_t size) {
   return cfx::GuardExport<int32_t>(CFX_E_NO_MEMORY, [&] {
     std::string path;
-    const std::size_t capacity = buffer == nullptr || size <= 0 ? 0 : static_cast<std::size_t>(size);
+    const std::size_t capacity =
+        buffer == nullptr || size <= 0 ? 0 : static_cast<std::size_t>(size);
     std::int32_t result = cfx::CFX_SetInstallPath(cfx::ProcessState(), path, capacity);
     if (result == 0 && capacity > 0) std::memcpy(buffer, path.c_str(), path.size() + 1);
     return result;

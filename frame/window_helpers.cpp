@@ -35,8 +35,7 @@ void CenterWindowOver(plat::Ui& ui, plat::HWnd window, plat::HWnd reference) {
   if (reference != plat::HWnd::kNone) ui.GetWindowRect(reference, area);
   const int x = CenteredOnScreen(area.left, area.width(), rect.width(), screenWidth);
   const int y = CenteredOnScreen(area.top, area.height(), rect.height(), screenHeight);
-  ui.SetWindowPos(window, plat::HWnd::kNone, x, y, 0, 0,
-                  plat::swp::kNoSize | plat::swp::kNoZOrder);
+  ui.SetWindowPos(window, plat::HWnd::kNone, x, y, 0, 0, plat::swp::kNoSize | plat::swp::kNoZOrder);
 }
 
 }  // namespace cfx

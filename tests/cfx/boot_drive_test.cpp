@@ -68,9 +68,8 @@ TEST(BootDriveTest, FailuresAreLoggedWithTheirCodes) {
     std::int32_t result;
     std::string line;
   } cases[] = {
-      {"no Windows folder", "",
-       [](InstalledMachine& m) { m.Fail("GetWindowsDirectory", "", 5); }, CFX_E_NO_WINDOWS_DIR,
-       "[5] Can't get Windows directory\r\n"},
+      {"no Windows folder", "", [](InstalledMachine& m) { m.Fail("GetWindowsDirectory", "", 5); },
+       CFX_E_NO_WINDOWS_DIR, "[5] Can't get Windows directory\r\n"},
       {"no command interpreter", "",
        [](InstalledMachine& m) { m->files().DeleteFile("C:\\WINDOWS\\COMMAND.COM"); },
        CFX_E_CANT_START, "[2] Can't start program" + commandLine + "\r\n"},

@@ -20,8 +20,8 @@ using tolvane::test::TestMachine;
 // compressed volume on host C:; G: compressed without a host; J: more clusters than a signed
 // count holds; the rest are no hard disks.
 std::string DrivesMachine(std::string_view platform, std::string_view build) {
-  std::string ini = "[system]\nplatform=" + std::string(platform) + "\nbuild=" +
-                    std::string(build) +
+  std::string ini = "[system]\nplatform=" + std::string(platform) +
+                    "\nbuild=" + std::string(build) +
                     "\nclock=1999-11-10 14:05:00\nspeed=0\n"
                     "[drive A]\ntype=removable\ncapacity_kb=1440\nsectors_per_cluster=1\n"
                     "[drive C]\ntype=fixed\ncapacity_kb=2000000\n"
@@ -83,8 +83,8 @@ TEST(DriveInventoryTest, TheExtendedDriveParameterBlock) {
     int driveNumber;
     std::int32_t result;
   } cases[] = {
-      {"98", "1998", 3, 1},  {"95", "1111", 3, 1}, {"95", "950", 3, 0},
-      {"NT", "1381", 3, 0},  {"98", "1998", 17, 0},
+      {"98", "1998", 3, 1}, {"95", "1111", 3, 1},  {"95", "950", 3, 0},
+      {"NT", "1381", 3, 0}, {"98", "1998", 17, 0},
   };
   for (const Case& c : cases) {
     TestMachine machine(DrivesMachine(c.platform, c.build));

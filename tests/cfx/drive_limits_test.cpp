@@ -103,8 +103,8 @@ TEST_F(DriveLimitsTest, AKeyThatIsNoNumberIsALimitOfZero) {
     const char* text;  // null: no key
     std::uint32_t kb;
   } cases[] = {
-      {nullptr, kUnset}, {"", kUnset},   {"abc", 0},      {"  12", 12288},
-      {"+7MB", 7168},    {"0", 0},       {"4194303", 0xFFFFFC00},
+      {nullptr, kUnset},       {"", kUnset}, {"abc", 0}, {"  12", 12288}, {"+7MB", 7168}, {"0", 0},
+      {"4194303", 0xFFFFFC00},
   };
   for (const Case& c : cases) {
     if (c.text == nullptr) {

@@ -65,8 +65,8 @@ TEST(InstallPathTest, TheLongFormStaysWhenTheShortOneIsNotThere) {
 TEST(InstallPathTest, WithoutARegisteredFolderTheResultIsMinus1008AndNothingChanges) {
   const std::string noValue = std::string(kAppPaths) + "Other=x\n";
   const std::string noFolder = std::string(kAppPaths) + "@=CPCTRAY.EXE\n";
-  for (std::string_view registry : {std::string_view(), std::string_view(noValue),
-                                    std::string_view(noFolder)}) {
+  for (std::string_view registry :
+       {std::string_view(), std::string_view(noValue), std::string_view(noFolder)}) {
     TestMachine machine(tolvane::test::kDefaultMachineIni, registry);
     LibraryState state(machine.machine());
     std::string buffer = "unchanged";

@@ -15,8 +15,7 @@ InstalledMachine::InstalledMachine(std::string_view machineIni, std::string_view
     : TestMachine(machineIni, registryIni) {
   plat::standin::IniText registry(registryIni);
   const std::string program =
-      registry
-          .Get("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE", "@")
+      registry.Get("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE", "@")
           .value_or("");
   if (!program.empty()) {
     WriteFile(program, "");

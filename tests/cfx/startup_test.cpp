@@ -14,8 +14,8 @@ namespace cfx {
 namespace {
 
 using tolvane::test::InstalledMachine;
-using tolvane::test::kInstallPath;
 using tolvane::test::kIniPath;
+using tolvane::test::kInstallPath;
 using tolvane::test::kLogPath;
 
 constexpr std::string_view kXTable = "C:\\Program Files\\Tolvane\\CCXTABLE.BIN";
@@ -61,7 +61,7 @@ TEST(StartUpTest, FillsTheStateAndDoesTheChores) {
   EXPECT_NE(frame.waitCursor, plat::HCursor::kNone);
   EXPECT_NE(frame.arrowCursor, frame.waitCursor);
   EXPECT_EQ(machine.IniValue("CleanDrives"), "<none>");  // not written when missing
-  EXPECT_FALSE(machine.Exists(kLogPath));                  // nothing failed
+  EXPECT_FALSE(machine.Exists(kLogPath));                // nothing failed
 }
 
 TEST(StartUpTest, AnEngineWithoutACheckpointGivesMinusOneAfterEveryStep) {
@@ -125,9 +125,9 @@ TEST(StartUpTest, WithoutAnInstallPathStartUpGoesOnAtTheRootOfC) {
   EXPECT_EQ(CFX_Initialize(state, plat::HWnd::kNone), 0);
   EXPECT_EQ(state.frame.installPath.Get(), "");
   EXPECT_EQ(state.frame.iniPath.Get(), "C:\\cpc.ini");
-  EXPECT_EQ(machine->profiles().GetPrivateProfileString("CPC", "installDrive", "", 8,
-                                                         "C:\\cpc.ini"),
-            "C");
+  EXPECT_EQ(
+      machine->profiles().GetPrivateProfileString("CPC", "installDrive", "", 8, "C:\\cpc.ini"),
+      "C");
   EXPECT_NE(state.frame.newCheckpointMutex, nullptr);
 }
 
@@ -136,9 +136,15 @@ TEST(StartUpTest, PendingCleanDrivesAreReadAsHexadecimalLetterDrives) {
     const char* text;  // null: no key
     std::optional<std::uint32_t> drives;
   } cases[] = {
-      {nullptr, std::nullopt},  {"", std::nullopt},      {"0000000C", 0x0Cu},
-      {"00000000", 0u},         {"c", 0x0Cu},            {" 0x10", 0x10u},
-      {"1Czz", 0x1Cu},          {"zz", 0u},              {"FC00000C", 0x0Cu},
+      {nullptr, std::nullopt},
+      {"", std::nullopt},
+      {"0000000C", 0x0Cu},
+      {"00000000", 0u},
+      {"c", 0x0Cu},
+      {" 0x10", 0x10u},
+      {"1Czz", 0x1Cu},
+      {"zz", 0u},
+      {"FC00000C", 0x0Cu},
       {"123456789", 0x03FFFFFFu},
   };
   for (const Case& c : cases) {

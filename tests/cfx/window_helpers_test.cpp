@@ -29,7 +29,7 @@ plat::HWnd MakeWindow(plat::Ui& ui, plat::Rect rect) {
 TEST(WindowHelpersTest, CenterWindowOverCentresAndKeepsTheWindowOnTheScreen) {
   struct Case {
     const char* what;
-    plat::Rect window;      // its size is what counts
+    plat::Rect window;  // its size is what counts
     bool hasReference;
     plat::Rect reference;
     plat::Point expected;
