@@ -22,28 +22,30 @@ std::string WithBootDrive(std::string_view program) {
          std::string(program);
 }
 
-TEST(BootDriveTest, TheMarkerNamesTheBootDriveAndIsDeleted) {
-  InstalledMachine machine(WithBootDrive("boot=D\n"));
-  LibraryState state(machine.machine());
-  LocateProduct(state);
-  EXPECT_EQ(DetectBootDrive(state), 0);
-  EXPECT_EQ(state.drives.bootDriveLetter, 'D');
-  EXPECT_EQ(machine.IniValue("bootDrive"), "D");
-  EXPECT_FALSE(machine.Exists("C:\\BFBOOT_D.TMP"));
-  EXPECT_FALSE(machine.Exists(tolvane::test::kLogPath));
-}
-
-TEST(BootDriveTest, ALowerCaseLetterIsTakenInUpperCase) {
-  // The marker left behind in lower case sorts before the one CCBOOTDR leaves now.
-  InstalledMachine machine(WithBootDrive("boot=Z\n"));
-  machine.WriteFile("C:\\BFBOOT_e.TMP", "");
-  LibraryState state(machine.machine());
-  LocateProduct(state);
-  EXPECT_EQ(DetectBootDrive(state), 0);
-  EXPECT_EQ(state.drives.bootDriveLetter, 'E');
-  EXPECT_EQ(machine.IniValue("bootDrive"), "E");
-  EXPECT_FALSE(machine.Exists("C:\\BFBOOT_e.TMP"));
-  EXPECT_TRUE(machine.Exists("C:\\BFBOOT_Z.TMP"));
+TEST(BootDriveTest, TheMarkerNamesTheBootDriveInUpperCaseAndIsDeleted) {
+  struct Case {
+    const char* boot;         // the drive CCBOOTDR reports
+    const char* olderMarker;  // a marker left behind, or null
+    char letter;
+    const char* gone;
+    const char* kept;
+  } cases[] = {
+      {"D", nullptr, 'D', "C:\\BFBOOT_D.TMP", nullptr},
+      // The marker left behind in lower case sorts before the one CCBOOTDR leaves now.
+      {"Z", "C:\\BFBOOT_e.TMP", 'E', "C:\\BFBOOT_e.TMP", "C:\\BFBOOT_Z.TMP"},
+  };
+  for (const Case& c : cases) {
+    InstalledMachine machine(WithBootDrive(std::string("boot=") + c.boot + "\n"));
+    if (c.olderMarker != nullptr) machine.WriteFile(c.olderMarker, "");
+    LibraryState state(machine.machine());
+    LocateProduct(state);
+    EXPECT_EQ(DetectBootDrive(state), 0);
+    EXPECT_EQ(state.drives.bootDriveLetter, c.letter);
+    EXPECT_EQ(machine.IniValue("bootDrive"), std::string(1, c.letter));
+    EXPECT_FALSE(machine.Exists(c.gone));
+    EXPECT_TRUE(c.kept == nullptr || machine.Exists(c.kept));
+    EXPECT_FALSE(machine.Exists(tolvane::test::kLogPath));
+  }
 }
 
 TEST(BootDriveTest, WithoutAMarkerTheKeySaysCAndTheLetterStays) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "cfx.h"
-#include "frame/config_store.h"
 #include "frame/process_state.h"
 #include "tests/cfx/installed_machine.h"
 
@@ -107,11 +106,7 @@ TEST_F(DriveLimitsTest, AKeyThatIsNoNumberIsALimitOfZero) {
       {"4194303", 0xFFFFFC00},
   };
   for (const Case& c : cases) {
-    if (c.text == nullptr) {
-      CFX_WriteIniString(state, "CPC", "minFree_E", std::nullopt);
-    } else {
-      machine.SetIni("minFree_E", c.text);
-    }
+    machine.SetIni("minFree_E", c.text);
     ReadDriveLimits(state);
     EXPECT_EQ(Limits(4).first, c.kb) << (c.text ? c.text : "(none)");
   }
@@ -123,11 +118,7 @@ TEST_F(DriveLimitsTest, TheDiscardWarningIsOnOnlyForOne) {
     std::int32_t warning;
   } cases[] = {{nullptr, 1}, {"1", 1}, {"0", 0}, {"2", 0}, {"", 1}};
   for (const Case& c : cases) {
-    if (c.text == nullptr) {
-      CFX_WriteIniString(state, "CPC", "ConfirmDiscard", std::nullopt);
-    } else {
-      machine.SetIni("ConfirmDiscard", c.text);
-    }
+    machine.SetIni("ConfirmDiscard", c.text);
     ReadDriveLimits(state);
     EXPECT_EQ(state.frame.discardWarning, c.warning) << (c.text ? c.text : "(none)");
   }

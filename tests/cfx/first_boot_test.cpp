@@ -36,7 +36,7 @@ TEST(FirstBootTest, OnlyTheFirstProcessAfterInstallationGetsOne) {
 TEST(FirstBootTest, AnythingButYIsNoFirstBootAndIsNotRewritten) {
   for (const char* value : {static_cast<const char*>(nullptr), "N", "y", ""}) {
     InstalledMachine machine;
-    if (value != nullptr) machine.SetIni("firstBoot", value);
+    machine.SetIni("firstBoot", value);
     LibraryState state(machine.machine());
     LocateProduct(state);
     EXPECT_EQ(CFX_FirstBoot(state), 0);

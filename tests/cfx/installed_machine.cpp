@@ -40,8 +40,10 @@ std::string InstalledMachine::IniValue(std::string_view key) {
   return machine().profiles().GetPrivateProfileString("CPC", key, "<none>", 512, kIniPath);
 }
 
-void InstalledMachine::SetIni(std::string_view key, std::string_view value) {
-  ASSERT_EQ(machine().profiles().WritePrivateProfileString("CPC", key, value, kIniPath), 0u);
+void InstalledMachine::SetIni(std::string_view key, const char* value) {
+  std::optional<std::string_view> text;
+  if (value != nullptr) text = value;
+  ASSERT_EQ(machine().profiles().WritePrivateProfileString("CPC", key, text, kIniPath), 0u);
 }
 
 void InstalledMachine::Fail(std::string_view call, std::string_view path, plat::Error error,

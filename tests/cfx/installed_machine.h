@@ -42,8 +42,8 @@ class InstalledMachine : public TestMachine {
   std::string Log() { return Read(kLogPath); }
   /// A key of section CPC of the installed cpc.ini, or "<none>" when it is missing.
   std::string IniValue(std::string_view key);
-  /// Writes a key of section CPC of the installed cpc.ini.
-  void SetIni(std::string_view key, std::string_view value);
+  /// Writes a key of section CPC of the installed cpc.ini; null deletes it.
+  void SetIni(std::string_view key, const char* value);
   /// Makes the next call of kind `call` on a path matching `path` fail with `error` (every
   /// such call from now on when `persistent`).
   void Fail(std::string_view call, std::string_view path, plat::Error error,

@@ -111,7 +111,7 @@ TEST(StartUpTest, TheInstallDriveIsWrittenOnlyWhenMissingOrEmpty) {
   } cases[] = {{nullptr, "C"}, {"", "C"}, {"D", "D"}};
   for (const Case& c : cases) {
     InstalledMachine machine;
-    if (c.before != nullptr) machine.SetIni("installDrive", c.before);
+    machine.SetIni("installDrive", c.before);
     LibraryState state(machine.machine());
     CFX_Initialize(state, plat::HWnd::kNone);
     EXPECT_EQ(machine.IniValue("installDrive"), c.after);
@@ -149,7 +149,7 @@ TEST(StartUpTest, PendingCleanDrivesAreReadAsHexadecimalLetterDrives) {
   };
   for (const Case& c : cases) {
     InstalledMachine machine;
-    if (c.text != nullptr) machine.SetIni("CleanDrives", c.text);
+    machine.SetIni("CleanDrives", c.text);
     LibraryState state(machine.machine());
     tolvane::test::LocateProduct(state);
     EXPECT_EQ(ReadPendingCleanDrives(state), c.drives) << (c.text ? c.text : "(none)");
