@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace cfx {
 
@@ -18,6 +19,11 @@ inline constexpr std::uint32_t kNoDrive = 0xFFFFFFFF;
 /// The letter of drive index 0 to 25 ('A' to 'Z').
 constexpr char DriveLetter(int drive) {
   return static_cast<char>('A' + drive);
+}
+
+/// The root path of drive index 0 to 25: its letter, ":" and "\".
+inline std::string DriveRoot(int drive) {
+  return {DriveLetter(drive), ':', '\\'};
 }
 
 /// The index of a drive letter in either case, or -1 for anything else.

@@ -21,6 +21,7 @@
 #include "frame/guarded.h"
 #include "platform/threads.h"
 #include "platform/types.h"
+#include "platform/ui.h"
 
 namespace cfx {
 
@@ -66,6 +67,9 @@ struct FrameState {
 
   // Start-up.
   std::atomic<plat::HWnd> ownerWindow{plat::HWnd::kNone};  ///< owner and notification target
+  /// The system's arrow and hour-glass cursors, loaded at start-up, for long operations.
+  std::atomic<plat::HCursor> arrowCursor{plat::HCursor::kNone};
+  std::atomic<plat::HCursor> waitCursor{plat::HCursor::kNone};
   SharedText installPath;  ///< folder of CPCTRAY.EXE, short form, no trailing backslash
   SharedText rootDir;      ///< registry value RootDir, for example C:\VNTL
   /// rootDir + "\CPS"; empty until start-up (or set-up, uninstall) fills it. It keeps the

@@ -128,6 +128,32 @@ CFX_STATIC_ASSERT(offsetof(CheckpointRecord, spaceKB) == CFX_P_ + 152, "spaceKB"
 CFX_STATIC_ASSERT(sizeof(CheckpointRecord) == CFX_P_ + 280, "size");
 
 /* ------------------------------------------------------------------------------------------
+ * Drive figures, in KB (1024 bytes).
+ */
+
+/* The size of a drive: CFX_GetDriveParams. Both 0xFFFFFFFF when the figures are not
+ * available. */
+typedef struct CFX_DriveParams {
+  uint32_t freeKB;
+  uint32_t totalKB;
+} CFX_DriveParams;
+
+/* The two space limits of a drive: CFX_GetDriveLimits, CFX_SetDriveLimits. */
+#define CFX_LIMIT_UNSET 0xFFFFFFFFu /* a limit that is not set */
+
+typedef struct CFX_DriveLimits {
+  uint32_t minFree; /* least free space that must remain on the drive */
+  uint32_t maxUse;  /* most space that checkpoints may take on the drive */
+} CFX_DriveLimits;
+
+CFX_STATIC_ASSERT(offsetof(CFX_DriveParams, freeKB) == 0, "freeKB");
+CFX_STATIC_ASSERT(offsetof(CFX_DriveParams, totalKB) == 4, "totalKB");
+CFX_STATIC_ASSERT(sizeof(CFX_DriveParams) == 8, "drive params size");
+CFX_STATIC_ASSERT(offsetof(CFX_DriveLimits, minFree) == 0, "minFree");
+CFX_STATIC_ASSERT(offsetof(CFX_DriveLimits, maxUse) == 4, "maxUse");
+CFX_STATIC_ASSERT(sizeof(CFX_DriveLimits) == 8, "drive limits size");
+
+/* ------------------------------------------------------------------------------------------
  * The checkpoint schedule: the library's block, handed out by CFX_GetSchedule and taken in
  * the same layout by CFX_SetSchedule.
  */
@@ -177,6 +203,89 @@ CFX_STATIC_ASSERT(sizeof(CFX_Transition) == 8, "transition size");
 /* ------------------------------------------------------------------------------------------
  * Exports, by family. Each family is added by the part of the library that builds it.
  */
+
+/* Start-up and shut-down. */
+
+/* With NULL: starts the library (install path, cpc.ini, engine state, drive limits, pending
+ * drive clean-up, the xtable file, the disk service, the boot drive, the mutexes) and forgets
+ * the registered window; 0 when the engine reports a checkpoint, else -1. With a window: only
+ * registers it as the owner of the library's dialogs and the receiver of its notifications,
+ * and returns 0. */
+CFX_API int32_t CFX_CALL CFX_Initialize(CFX_HWND window);
+
+/* Releases what the library holds. The front end calls nothing further afterwards. 0. */
+CFX_API int32_t CFX_CALL CFX_Terminate(void);
+
+/* 1 in every call of the first process that asks after installation, else 0. */
+CFX_API int32_t CFX_CALL CFX_FirstBoot(void);
+
+/* The three mutexes of the library, for the threads of one process: wait up to `timeoutMs`
+ * (0xFFFFFFFF: for ever). 0 only when the time-out ran out; 1 otherwise (owned, or the wait
+ * failed or found the mutex abandoned). */
+CFX_API int32_t CFX_CALL CFX_GetChkptMutex(uint32_t timeoutMs);
+CFX_API int32_t CFX_CALL CFX_GetDelChkptMutex(uint32_t timeoutMs);
+CFX_API int32_t CFX_CALL CFX_GetNewChkptMutex(uint32_t timeoutMs);
+/* Release the same mutex: non-zero on success, 0 when the calling thread does not own it. */
+CFX_API int32_t CFX_CALL CFX_RelChkptMutex(void);
+CFX_API int32_t CFX_CALL CFX_RelDelChkptMutex(void);
+CFX_API int32_t CFX_CALL CFX_RelNewChkptMutex(void);
+
+/* Configuration: cpc.ini and the install folder. */
+
+/* Writes `value` under `key` of `section` in cpc.ini; a NULL value deletes the key. 0, or -1
+ * when the file cannot be written (logged). */
+CFX_API int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key,
+                                            const char* value);
+
+/* Tells the library that a front end changed cpc.ini itself: it reads the file again. */
+CFX_API void CFX_CALL CFX_CpcIniChanged(void);
+
+/* Copies the install folder (short form, no trailing backslash) into `buffer`, at most
+ * `size` - 1 characters and a terminator. 0, or CFX_E_NO_INSTALL_PATH. */
+CFX_API int32_t CFX_CALL CFX_SetInstallPath(char* buffer, int32_t size);
+
+/* Drives. */
+
+/* The hard-disk drives fit for checkpoints: fixed, at least 4086 clusters, not tied to a host
+ * drive. */
+CFX_API uint32_t CFX_CALL CFX_GetFixedDrives(void);
+
+/* The free and total KB of drive index 0 to 25 into `params`: 0, or 1 when they are not
+ * available (both 0xFFFFFFFF). */
+CFX_API int32_t CFX_CALL CFX_GetDriveParams(int32_t drive, CFX_DriveParams* params);
+
+/* Records `drives` as the monitored drive set in cpc.ini; with a non-zero `adopt`, the
+ * library also monitors them from now on. The result of the ini write: 0 or -1. */
+CFX_API int32_t CFX_CALL CFX_NewDriveVector(uint32_t drives, int32_t adopt);
+
+/* Space limits. Drive indexes run from 0 to 25; others get -1 and change nothing. */
+
+/* Copies the limits of the drive into `limits`: 0 or -1. */
+CFX_API int32_t CFX_CALL CFX_GetDriveLimits(int32_t drive, CFX_DriveLimits* limits);
+
+/* Sets the limits of the drive and stores them in cpc.ini (in MB; an unset limit deletes its
+ * key): 0 or -1. */
+CFX_API int32_t CFX_CALL CFX_SetDriveLimits(int32_t drive, const CFX_DriveLimits* limits);
+
+/* Gives every drive of `drives` the default of each limit not set: a tenth of the drive for
+ * checkpoints, 20 MB of free space. CFX_ALL_DRIVES does nothing. */
+CFX_API void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives);
+
+/* Lets the user set the limits of the drives of `drives`, starting with `firstDrive`
+ * (0xFFFFFFFF: the first of them); a non-zero `deferKeepDays` holds back a change of the days
+ * to keep checkpoints until it is applied. The limits dialog is not built in yet: this sets
+ * the keep-days deferral only and returns 0. */
+CFX_API int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
+                                          int32_t deferKeepDays);
+
+/* Drive locks. */
+
+/* Locks the drives of `drives` (CFX_ALL_DRIVES: the monitored ones) in rising order: 0, or
+ * CFX_E_LOCK at the first that cannot be locked; the drives locked before it stay locked. */
+CFX_API int32_t CFX_CALL CFX_LockDrives(uint32_t drives);
+
+/* Unlocks the drives of `drives` (CFX_ALL_DRIVES: all locked ones). 0. */
+CFX_API int32_t CFX_CALL CFX_UnlockDrives(uint32_t drives);
 
 /* Walking the checkpoint list. */
 

@@ -11,13 +11,20 @@ void CfxLayoutSeenFromC(size_t layout[CFX_C_LAYOUT_COUNT]) {
   layout[4] = sizeof(CFX_Schedule);
   layout[5] = sizeof(CFX_ExcludeDirs);
   layout[6] = sizeof(CFX_Transition);
+  layout[7] = offsetof(CFX_DriveParams, totalKB);
+  layout[8] = offsetof(CFX_DriveLimits, maxUse);
 }
 
 int CfxExportsLinkFromC(void) {
   CheckpointRecord*(CFX_CALL * next)(CheckpointRecord*) = CFX_GetNextCpt;
   int32_t(CFX_CALL * count)(void) = CFX_GetCheckpointCount;
+  int32_t(CFX_CALL * initialize)(CFX_HWND) = CFX_Initialize;
+  int32_t(CFX_CALL * params)(int32_t, CFX_DriveParams*) = CFX_GetDriveParams;
+  int32_t(CFX_CALL * setLimits)(int32_t, const CFX_DriveLimits*) = CFX_SetDriveLimits;
+  int32_t(CFX_CALL * changeLimits)(uint32_t, uint32_t, CFX_HWND, int32_t) = CFX_ChangeLimits;
   const uint32_t flags = CPTF_DELETE | CPTF_HOLD_MASK;
   const int32_t code = CFX_E_BAD_MEDIA;
-  return next != NULL && count != NULL && flags == 0xF0000001u && code == -1020 &&
-         CFX_WM_CHECKPOINTS_CHANGED == 0xB0B0;
+  return next != NULL && count != NULL && initialize != NULL && params != NULL &&
+         setLimits != NULL && changeLimits != NULL && CFX_LIMIT_UNSET == 0xFFFFFFFFu &&
+         flags == 0xF0000001u && code == -1020 && CFX_WM_CHECKPOINTS_CHANGED == 0xB0B0;
 }

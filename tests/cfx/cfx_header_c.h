@@ -10,8 +10,8 @@ extern "C" {
 
 /* The layout of the header's records as the C compiler sees it, in this order: the record's
    size, the offsets of its description, driveSet and spaceKB, the sizes of the schedule, the
-   exclude block and the transition. */
-enum { CFX_C_LAYOUT_COUNT = 7 };
+   exclude block and the transition, the offsets of totalKB and maxUse. */
+enum { CFX_C_LAYOUT_COUNT = 9 };
 void CfxLayoutSeenFromC(size_t layout[CFX_C_LAYOUT_COUNT]);
 
 /* 1 when the exports link from C under the names the header declares. */

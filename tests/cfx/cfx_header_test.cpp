@@ -17,7 +17,9 @@ TEST(CfxHeaderTest, CAndCppSeeTheSameRecords) {
                                                     offsetof(CheckpointRecord, spaceKB),
                                                     sizeof(CFX_Schedule),
                                                     sizeof(CFX_ExcludeDirs),
-                                                    sizeof(CFX_Transition)};
+                                                    sizeof(CFX_Transition),
+                                                    offsetof(CFX_DriveParams, totalKB),
+                                                    offsetof(CFX_DriveLimits, maxUse)};
   for (int i = 0; i < CFX_C_LAYOUT_COUNT; ++i) EXPECT_EQ(layout[i], expected[i]) << i;
   EXPECT_EQ(sizeof(CheckpointRecord), sizeof(void*) + 280);
 }

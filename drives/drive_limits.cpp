@@ -1,0 +1,94 @@
+#include "drives/drive_limits.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "drives/drive_index.h"
+#include "drives/drive_params.h"
+#include "frame/config_store.h"
+#include "frame/text_format.h"
+
+namespace cfx {
+
+namespace {
+
+bool IsDriveIndex(int drive) {
+  return drive >= 0 && drive < kDriveCount;
+}
+
+std::string LimitKey(std::string_view prefix, int drive) {
+  std::string key(prefix);
+  key += DriveLetter(drive);
+  return key;
+}
+
+std::uint32_t ReadLimit(LibraryState& state, const std::string& key) {
+  if (ReadIniString(state, key, "", 32).empty()) return kLimitUnset;
+  return static_cast<std::uint32_t>(ReadIniInt(state, key, 0)) * 1024u;
+}
+
+void WriteLimit(LibraryState& state, const std::string& key, std::uint32_t limitKB) {
+  if (limitKB == kLimitUnset) {
+    CFX_WriteIniString(state, kIniSection, key, std::nullopt);
+  } else {
+    CFX_WriteIniString(state, kIniSection, key, Format("%u", limitKB / 1024));
+  }
+}
+
+}  // namespace
+
+std::int32_t ReadDriveLimits(LibraryState& state) {
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    DriveLimitsEntry& entry = state.drives.driveLimits[static_cast<std::size_t>(drive)];
+    entry.minFree = ReadLimit(state, LimitKey("minFree_", drive));
+    entry.maxUse = ReadLimit(state, LimitKey("maxUse_", drive));
+  }
+  state.frame.discardWarning = ReadIniInt(state, "ConfirmDiscard", 1) == 1 ? 1 : 0;
+  return 0;
+}
+
+std::int32_t CFX_GetDriveLimits(LibraryState& state, int drive, CFX_DriveLimits& limits) {
+  if (!IsDriveIndex(drive)) return -1;
+  const DriveLimitsEntry& entry = state.drives.driveLimits[static_cast<std::size_t>(drive)];
+  limits.minFree = entry.minFree;
+  limits.maxUse = entry.maxUse;
+  return 0;
+}
+
+std::int32_t CFX_SetDriveLimits(LibraryState& state, int drive, const CFX_DriveLimits& limits) {
+  if (!IsDriveIndex(drive)) return -1;
+  DriveLimitsEntry& entry = state.drives.driveLimits[static_cast<std::size_t>(drive)];
+  entry.minFree = limits.minFree;
+  entry.maxUse = limits.maxUse;
+  WriteLimit(state, LimitKey("minFree_", drive), limits.minFree);
+  WriteLimit(state, LimitKey("maxUse_", drive), limits.maxUse);
+  return 0;
+}
+
+void CFX_SetDefaultDriveLimits(LibraryState& state, std::uint32_t drives) {
+  if (drives == kAllDrives) return;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!HasDrive(drives, drive)) continue;
+    CFX_DriveLimits limits{};
+    CFX_GetDriveLimits(state, drive, limits);
+    if (limits.minFree != kLimitUnset && limits.maxUse != kLimitUnset) continue;
+    if (limits.maxUse == kLimitUnset) {
+      CFX_DriveParams params{};
+      CFX_GetDriveParams(state, drive, params);
+      limits.maxUse = params.totalKB / 10 + 1023;
+    }
+    if (limits.minFree == kLimitUnset) limits.minFree = kDefaultMinFreeKB;
+    CFX_SetDriveLimits(state, drive, limits);
+  }
+}
+
+std::int32_t CFX_ChangeLimits(LibraryState& state, std::uint32_t /*drives*/,
+                              std::uint32_t /*firstDrive*/, plat::HWnd /*parent*/,
+                              std::int32_t deferKeepDays) {
+  state.frame.pendingKeepDays = state.frame.keepDays.load();
+  state.frame.keepDaysDeferred = deferKeepDays;
+  return 0;
+}
+
+}  // namespace cfx

@@ -1,0 +1,13 @@
+// Shut-down: CFX_Terminate releases what the library state holds.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/library_state.h"
+
+namespace cfx {
+
+/// Frees the checkpoint list, closes the disk service and the three mutex handles. 0.
+std::int32_t CFX_Terminate(LibraryState& state);
+
+}  // namespace cfx

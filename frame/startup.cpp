@@ -1,0 +1,100 @@
+#include "frame/startup.h"
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diskservice/chkdsk.h"
+#include "drives/boot_drive.h"
+#include "drives/drive_index.h"
+#include "drives/drive_limits.h"
+#include "engine/krc32.h"
+#include "frame/checkpoint_mutexes.h"
+#include "frame/config_store.h"
+#include "frame/xtable_file.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+namespace cfx {
+
+namespace {
+
+constexpr std::size_t kPathSize = 260;
+constexpr std::uint32_t kLetterDrives = (std::uint32_t{1} << kDriveCount) - 1;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// strtoul in base 16, saturating at 32 bits.
+std::uint32_t ParseHex(std::string_view text) {
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return 0;
+  if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") i += 2;
+  std::uint64_t value = 0;
+  for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+    value = value * 16 + static_cast<std::uint64_t>(HexDigit(text[i]));
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+      return std::numeric_limits<std::uint32_t>::max();
+    }
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+bool AnyFileMatches(LibraryState& state, const std::string& pattern) {
+  std::vector<plat::FindData> entries;
+  return state.machine.files().Find(pattern, entries) == 0 && !entries.empty();
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ReadPendingCleanDrives(LibraryState& state) {
+  const std::string text = ReadIniString(state, "CleanDrives", "", 64);
+  if (text.empty()) return std::nullopt;
+  return ParseHex(text) & kLetterDrives;
+}
+
+std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
+  FrameState& frame = state.frame;
+  if (window != plat::HWnd::kNone) {
+    frame.ownerWindow = window;
+    return 0;
+  }
+
+  plat::Ui& ui = state.machine.ui();
+  frame.arrowCursor = ui.LoadCursor(plat::idc::kArrow);
+  frame.waitCursor = ui.LoadCursor(plat::idc::kWait);
+  frame.ownerWindow = plat::HWnd::kNone;
+
+  LocateIniFile(state);
+  std::string rootDir;
+  ReadProductKeyValue(state, "KrCpc", "RootDir", "", kPathSize, rootDir);
+  frame.rootDir.Set(rootDir);
+  frame.checkpointRoot.Set(rootDir + "\\CPS");
+  if (ReadIniString(state, "installDrive", "", kPathSize).empty()) {
+    CFX_WriteIniString(state, kIniSection, "installDrive", rootDir.substr(0, 1));
+  }
+
+  frame.monitoredDrives = CPC_GetCheckPointDrives();
+  frame.currentCheckpoint = CPC_GetCheckPointN();
+  ReadDriveLimits(state);
+  frame.keepDays = ReadIniInt(state, "keepDays", 1);
+  CFX_SetDefaultDriveLimits(state, frame.monitoredDrives);
+
+  if (const std::optional<std::uint32_t> cleanDrives = ReadPendingCleanDrives(state)) {
+    CFX_WriteIniString(state, kIniSection, "CleanDrives", std::nullopt);
+  }
+
+  WriteXTableFile(state);
+  KR_OpenVxd();
+  frame.flagFilesPresent = AnyFileMatches(state, frame.installPath.Get() + "\\*.FLG");
+  DetectBootDrive(state);
+  CreateCheckpointMutexes(state);
+  return frame.currentCheckpoint > 0 ? 0 : -1;
+}
+
+}  // namespace cfx

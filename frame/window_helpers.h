@@ -1,0 +1,18 @@
+// Two window routines every dialog of the library uses.
+#pragma once
+
+#include "platform/types.h"
+#include "platform/ui.h"
+
+namespace cfx {
+
+/// Takes every message waiting for the calling thread (any window, removing it), translates
+/// and dispatches it, until none is left. Long operations call it between steps so that their
+/// progress dialog repaints and its Cancel button works.
+void PumpMessages(plat::Ui& ui);
+
+/// Moves `window`, without resizing it or changing its Z order, to the centre of `reference`'s
+/// screen rectangle (the whole screen when there is none), kept on the screen.
+void CenterWindowOver(plat::Ui& ui, plat::HWnd window, plat::HWnd reference);
+
+}  // namespace cfx
