@@ -16,12 +16,12 @@ std::mutex serviceMutex;
 // The locks this process holds, by drive index, and the machine they belong to (a process
 // that closes one machine and opens another starts with no locks).
 std::array<std::unique_ptr<plat::MachineLock>, 26> heldLocks;
-const plat::standin::Machine* heldFor = nullptr;
+std::uint64_t heldFor = 0;
 
-void ForgetLocksOfOtherMachines(const plat::standin::Machine* machine) {
-  if (heldFor == machine) return;
+void ForgetLocksOfOtherMachines(const plat::standin::Machine& machine) {
+  if (heldFor == machine.serial()) return;
   for (auto& lock : heldLocks) lock.reset();
-  heldFor = machine;
+  heldFor = machine.serial();
 }
 
 plat::standin::Machine* CurrentServiceMachine() {
@@ -54,7 +54,7 @@ int32_t KR_LockDrive(int32_t drive, int32_t /*level*/) {
     if (d == nullptr || d->lockedByOther) return 1;
   }
   std::lock_guard guard(serviceMutex);
-  ForgetLocksOfOtherMachines(machine);
+  ForgetLocksOfOtherMachines(*machine);
   auto& held = heldLocks[static_cast<std::size_t>(drive)];
   if (held) return 0;
   std::string name = std::string("drive-") + static_cast<char>('A' + drive);

@@ -12,6 +12,7 @@ namespace plat::standin {
 namespace {
 
 std::mutex currentMutex;
+std::atomic<std::uint64_t> nextSerial{0};
 Machine* current = nullptr;
 // A machine opened from TOLVANE_MACHINE lives as long as the process: it is never closed, so
 // that nothing of it runs during the process's static destruction.
@@ -59,7 +60,10 @@ std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string&
 }
 
 Machine::Machine(std::string folder, MachineConfig config, std::unique_ptr<Kernel> kernel)
-    : folder_(std::move(folder)), config_(std::move(config)), kernel_(std::move(kernel)) {
+    : folder_(std::move(folder)),
+      serial_(nextSerial.fetch_add(1) + 1),
+      config_(std::move(config)),
+      kernel_(std::move(kernel)) {
   openerScope_.emplace(*kernel_);
   MakeHostFolders(folder_ + "/log");
   clock_ = MakeClock(*this);

@@ -46,6 +46,9 @@ class Machine final : public plat::Machine {
 
   /// The machine folder on the host (no trailing slash).
   const std::string& folder() const { return folder_; }
+  /// A number no other machine opened by this process has: what keeps per-process state of a
+  /// stand-in (a held drive lock) from passing to the next machine the process opens.
+  std::uint64_t serial() const { return serial_; }
   /// Host folder of a drive's contents: <machine>/drives/<LETTER>.
   std::string DriveFolder(char letter) const;
   Kernel& kernel() { return *kernel_; }
@@ -68,6 +71,7 @@ class Machine final : public plat::Machine {
   Machine(std::string folder, MachineConfig config, std::unique_ptr<Kernel> kernel);
 
   std::string folder_;
+  const std::uint64_t serial_;
   std::mutex configMutex_;
   MachineConfig config_;
   std::unique_ptr<Kernel> kernel_;
