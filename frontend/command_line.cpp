@@ -73,6 +73,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         line.command = MatchCommand(arguments, i, commands, words);
         if (line.command == nullptr) {
           error = "unknown command \"" + argument + "\"";
+          for (const CommandSpec& command : commands) {
+            if (command.name.starts_with(argument + " ")) {
+              error = "\"" + argument + "\" needs more: " + std::string(command.name);
+            }
+          }
           return std::nullopt;
         }
         for (const OptionSpec& spec : line.command->options) specs.push_back(&spec);

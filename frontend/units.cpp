@@ -14,7 +14,12 @@ std::string HumanKB(std::uint64_t kilobytes) {
     scale *= 1024;
     ++unit;
   }
-  const std::uint64_t tenths = (kilobytes * 10 + scale / 2) / scale;
+  std::uint64_t tenths = (kilobytes * 10 + scale / 2) / scale;
+  if (tenths >= 10240 && unit + 1 < std::size(kUnits)) {  // rounds up to the next unit
+    scale *= 1024;
+    ++unit;
+    tenths = (kilobytes * 10 + scale / 2) / scale;
+  }
   std::string text = std::to_string(tenths / 10);
   if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
   return text + " " + kUnits[unit];
