@@ -23,10 +23,11 @@ struct OptionSpec {
   bool takesValue = false;
 };
 
-/// What a command is: its words ("list", "machine init"), a line for the overview, its help
-/// text and its own options.
+/// What a command is: its words ("list", "machine init"), its synopsis and a line for the
+/// overview, its help text and its own options.
 struct CommandSpec {
   std::string_view name;
+  std::string_view synopsis;
   std::string_view summary;
   std::string_view help;
   std::vector<OptionSpec> options;

@@ -30,7 +30,8 @@ int Run(Session& session) {
 
 Command DrivesCommand() {
   Command command;
-  command.spec = {"drives", "the drives, their free space, limits and checkpoint space", kHelp, {}};
+  command.spec = {
+      "drives", "drives", "the drives, their free space, limits and checkpoint space", kHelp, {}};
   command.check = &Check;
   command.run = &Run;
   return command;

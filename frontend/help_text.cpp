@@ -14,8 +14,8 @@ std::string ProgramHelp() {
       "\n"
       "Commands:\n";
   for (const Command& command : Commands()) {
-    std::string name(command.spec.name);
-    name.resize(std::max<std::size_t>(name.size() + 2, 16), ' ');
+    std::string name(command.spec.synopsis);
+    name.resize(std::max<std::size_t>(name.size() + 2, 22), ' ');
     text += "  " + name + std::string(command.spec.summary) + "\n";
   }
   text +=

@@ -7,10 +7,10 @@ namespace {
 
 const std::vector<CommandSpec>& TestCommands() {
   static const std::vector<CommandSpec> commands = {
-      {"list", "", "", {}},
-      {"create", "", "", {{"description", 'd', true}}},
-      {"delete", "", "", {}},
-      {"machine init", "", "", {{"clock", 0, true}}},
+      {"list", "", "", "", {}},
+      {"create", "", "", "", {{"description", 'd', true}}},
+      {"delete", "", "", "", {}},
+      {"machine init", "", "", "", {{"clock", 0, true}}},
   };
   return commands;
 }

@@ -1,0 +1,71 @@
+#include "frontend/checkpoint_table.h"
+
+#include <cstring>
+
+#include "frontend/catalogue.h"
+#include "frontend/text_table.h"
+#include "frontend/units.h"
+
+namespace tolvane {
+
+namespace {
+
+std::string Space(const CheckpointRecord& record, int drive) {
+  const std::uint32_t bit = 1u << drive;
+  if ((record.driveSet & bit) == 0) return "-";
+  if ((record.discardedSet & bit) != 0) return "discarded";
+  const std::int32_t kilobytes = record.spaceKB[drive];
+  if (kilobytes == CFX_SPACE_UNSIZED) return "?";
+  if (kilobytes < 0) return "-";
+  return HumanKB(static_cast<std::uint64_t>(kilobytes));
+}
+
+/// The description as stored (at most 79 characters before its terminator), with control
+/// characters shown as '?' so that they cannot break the table.
+std::string Description(const CheckpointRecord& record) {
+  std::string text(record.description, strnlen(record.description, sizeof record.description));
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CheckpointDate(const CheckpointRecord& record) {
+  if (record.dateTime == 0) return "-";
+  char text[128] = {};
+  CFX_FormatDate(text, record.dateTime, 1, 1);
+  std::string date(text);
+  date.erase(date.find_last_not_of(' ') + 1);  // the blank a 24-hour clock leaves at the end
+  return date;
+}
+
+std::string CheckpointTable(const std::vector<CheckpointRecord*>& rows,
+                            const std::vector<CheckpointRecord*>& all, std::uint32_t drives) {
+  using Align = TextTable::Align;
+  std::vector<TextTable::Column> columns = {{"#", Align::kRight},
+                                            {"Date", Align::kLeft},
+                                            {"Description", Align::kLeft},
+                                            {"Drives", Align::kLeft}};
+  for (int drive = 0; drive < 26; ++drive) {
+    if ((drives & (1u << drive)) != 0) columns.push_back({DriveName(drive), Align::kRight});
+  }
+  TextTable table(std::move(columns));
+  const std::set<std::int32_t> line = CurrentLine(all);
+  for (const CheckpointRecord* record : rows) {
+    const char* mark = !all.empty() && record == all.front() ? "*"
+                       : line.count(record->number) != 0     ? "+"
+                                                             : " ";
+    std::vector<std::string> cells = {std::to_string(record->number) + mark,
+                                      CheckpointDate(*record), Description(*record),
+                                      DriveList(record->driveSet)};
+    for (int drive = 0; drive < 26; ++drive) {
+      if ((drives & (1u << drive)) != 0) cells.push_back(Space(*record, drive));
+    }
+    table.AddRow(std::move(cells));
+  }
+  return table.Render();
+}
+
+}  // namespace tolvane
