@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/time_zone.h"
 
@@ -88,8 +88,8 @@ constexpr DemoFile kFiles[] = {
 
 /// The POSIX rule at the end of a zone file (TZif version 2 or later), or empty.
 std::string ZoneFileRule(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string data;
+  if (!plat::standin::ReadHostFile(path, data)) return {};
   if (data.size() < 6 || data.compare(0, 4, "TZif") != 0 || data[4] < '2') return {};
   if (data.back() != '\n') return {};
   const std::size_t start = data.rfind('\n', data.size() - 2);

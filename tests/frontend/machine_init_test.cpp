@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
 #include "tests/frontend/tolvane_runner.h"
 
@@ -79,13 +79,9 @@ TEST(MachineInit, TheDemoMachineIsMadeOnFirstUseAndKept) {
   const std::string demo = tolvane.folder() + "/data/tolvane/demo";
   EXPECT_TRUE(std::filesystem::exists(demo + "/engine.ini"));
   // On the host's clock.
-  plat::standin::IniText machine(
-      [&] {
-        std::ifstream file(demo + "/machine.ini");
-        return std::string((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-      }(),
-      true);
+  std::string demoIni;
+  ASSERT_TRUE(plat::standin::ReadHostFile(demo + "/machine.ini", demoIni));
+  plat::standin::IniText machine(demoIni, true);
   EXPECT_FALSE(machine.Get("system", "clock"));
 
   RunResult second = tolvane.Run({"drives"}, {}, {data});

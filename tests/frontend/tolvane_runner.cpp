@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
 
 namespace tolvane::test {
@@ -28,8 +28,9 @@ std::string Quote(std::string_view text) {
 }
 
 std::string ReadHost(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string text;
+  plat::standin::ReadHostFile(path, text);
+  return text;
 }
 
 void WriteHost(const std::string& path, std::string_view text) {
