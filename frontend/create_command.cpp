@@ -100,8 +100,8 @@ int Run(Session& session) {
   const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
   if (!checkpoints.empty()) {
     const CheckpointRecord& made = *checkpoints.front();
-    Say("Created checkpoint " + std::to_string(made.number) + " on " + DriveList(made.driveSet) +
-        ": " + std::string(made.description, strnlen(made.description, sizeof made.description)) +
+    Say("Created checkpoint " + std::to_string(made.number) + " (" + DriveList(made.driveSet) +
+        "): " + std::string(made.description, strnlen(made.description, sizeof made.description)) +
         "\n");
   }
   return kExitSuccess;

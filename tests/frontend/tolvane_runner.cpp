@@ -116,6 +116,13 @@ bool TolvaneRunner::DriveExists(std::string_view dosPath) const {
   return fs::exists(HostPath(dosPath), ec);
 }
 
+void TolvaneRunner::WriteDriveFile(std::string_view dosPath, std::string_view text) const {
+  const std::string path = HostPath(dosPath);
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  WriteHost(path, text);
+}
+
 void TolvaneRunner::WriteMachineFile(std::string_view relative, std::string_view text) const {
   WriteHost(machine() + "/" + std::string(relative), text);
 }
@@ -123,6 +130,17 @@ void TolvaneRunner::WriteMachineFile(std::string_view relative, std::string_view
 std::string TolvaneRunner::IniValue(std::string_view key) const {
   plat::standin::IniText ini(DriveFile("C:\\Program Files\\Tolvane\\cpc.ini"));
   return ini.Get("CPC", key).value_or("");
+}
+
+void TolvaneRunner::SetMachineKey(std::string_view file, std::string_view section,
+                                  std::string_view key, std::string_view value) const {
+  plat::standin::IniText ini(MachineFile(file), file == "machine.ini");
+  ini.Set(section, key, value);
+  WriteMachineFile(file, ini.Text());
+}
+
+std::string TolvaneRunner::EngineCheckpoint() const {
+  return plat::standin::IniText(MachineFile("engine.ini")).Get("engine", "checkpoint").value_or("");
 }
 
 }  // namespace tolvane::test

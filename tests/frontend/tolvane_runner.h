@@ -50,10 +50,18 @@ class TolvaneRunner {
   std::string MachineFile(std::string_view relative) const;
   std::string DriveFile(std::string_view dosPath) const;
   bool DriveExists(std::string_view dosPath) const;
+  /// Writes a file of a drive by DOS path, making its folders (what the engine or a program
+  /// would have written).
+  void WriteDriveFile(std::string_view dosPath, std::string_view text) const;
   /// Replaces a host file of the machine folder.
   void WriteMachineFile(std::string_view relative, std::string_view text) const;
   /// A key of section CPC of the machine's cpc.ini ("" when missing).
   std::string IniValue(std::string_view key) const;
+  /// Sets a key of machine.ini, engine.ini or registry.ini (a file of the machine folder).
+  void SetMachineKey(std::string_view file, std::string_view section, std::string_view key,
+                     std::string_view value) const;
+  /// The number of the checkpoint the engine records (engine.ini).
+  std::string EngineCheckpoint() const;
 
  private:
   std::string folder_;
