@@ -153,6 +153,8 @@ TEST_F(DriveCleaningTest, RecordsOtherThanTheHeadLoseTheCleanedDrives) {
 TEST_F(DriveCleaningTest, TheDialogSizesThenRemovesAndEndsWithAFullBar) {
   BuildDriveD();
   state.frame.monitoredDrives = kC | kD;
+  state.store.removal.removedFiles = 500;  // left by an earlier removal: counting starts again
+  state.store.removal.lastPercentage = 100;
   CFX_CleanDrives(state, kD);
   EXPECT_EQ(state.store.removal.mode.load(), RemovalMode::kClean);
   EXPECT_EQ(state.store.removal.fileTotal, 6u + 5u + 2u + 1u);  // 000019, .DEL, .XXX, JUNK
