@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_machine.h"
 #include "platform/standin/machine.h"
 
 namespace {
@@ -55,16 +56,10 @@ void BuildTree(const Bench& b) {
 Bench& TheBench() {
   static Bench* bench = [] {
     auto* b = new Bench;
-    std::string pattern = (fs::temp_directory_path() / "tolvane-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    b->folder = pattern;
-    std::ofstream(b->folder + "/machine.ini")
-        << "[system]\nplatform=98\n[drive C]\ntype=fixed\ncapacity_kb=2000000\n";
-    fs::create_directories(b->folder + "/drives/C");
+    b->folder = bench::MakeMachineFolder(
+        "[system]\nplatform=98\n[drive C]\ntype=fixed\ncapacity_kb=2000000\n", "C");
     BuildTree(*b);
-    std::string error;
-    b->machine = plat::standin::Machine::Open(b->folder, error);
-    if (!b->machine) std::abort();
+    b->machine = bench::OpenMachine(b->folder);
     for (int i = 0; i < kFolders; ++i) {
       std::string dir = "C:\\TREE\\" + FolderName(i);
       b->dosPaths.push_back(dir);
@@ -233,13 +228,9 @@ BENCHMARK(BM_Remove_Machine)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Bench& b = TheBench();
-  b.machine.reset();
-  std::error_code ec;
-  fs::remove_all(b.folder, ec);
-  return 0;
+  return bench::RunBenchmarks(argc, argv, [] {
+    Bench& b = TheBench();
+    b.machine.reset();
+    return b.folder;
+  });
 }

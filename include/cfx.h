@@ -297,6 +297,13 @@ CFX_API CheckpointRecord* CFX_CALL CFX_GetNextCpt(CheckpointRecord* record);
  * held removed ones included. Pointers to the freed records become invalid. */
 CFX_API int32_t CFX_CALL CFX_GetCheckpointCount(void);
 
+/* Cleaning drives. */
+
+/* Removes every checkpoint folder from the drives of the set (bit n for drive letter n places
+ * after A), in the library's progress dialog, without asking anything; on a drive that is still
+ * monitored the current checkpoint's folder stays. An empty set does nothing. */
+CFX_API void CFX_CALL CFX_CleanDrives(uint32_t drives);
+
 #ifdef __cplusplus
 }
 #endif

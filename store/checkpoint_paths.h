@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "frame/library_state.h"
 
@@ -43,5 +45,10 @@ std::string ParentMarkerPath(const LibraryState& state, int drive, std::int32_t 
 /// The space marker for `sizeKB` in the live folder of `number`. Empty when the root is.
 std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t number,
                             std::uint32_t sizeKB);
+
+/// The number a folder's name starts with, read as hexadecimal up to the first character that
+/// is not a hex digit (00001A.XXX is 26); none when the name does not start with a hex digit.
+/// A number too large for 32 bits reads as 0xFFFFFFFF.
+std::optional<std::uint32_t> FolderNumber(std::string_view name);
 
 }  // namespace cfx

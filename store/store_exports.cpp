@@ -4,6 +4,7 @@
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
 #include "store/checkpoint_list.h"
+#include "store/drive_cleaning.h"
 
 extern "C" {
 
@@ -15,6 +16,10 @@ CheckpointRecord* CFX_CALL CFX_GetNextCpt(CheckpointRecord* record) {
 int32_t CFX_CALL CFX_GetCheckpointCount(void) {
   return cfx::GuardExport<int32_t>(0,
                                    [] { return cfx::CFX_GetCheckpointCount(cfx::ProcessState()); });
+}
+
+void CFX_CALL CFX_CleanDrives(uint32_t drives) {
+  cfx::GuardExport([&] { cfx::CFX_CleanDrives(cfx::ProcessState(), drives); });
 }
 
 }  // extern "C"

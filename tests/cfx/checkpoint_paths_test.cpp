@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -48,6 +50,28 @@ TEST(CheckpointPathsTest, NoPathsBeforeTheRootIsKnownOrForADriveOutOfRange) {
   EXPECT_EQ(CheckpointRootOf(state, -1), "");
   EXPECT_EQ(CheckpointRootOf(state, 26), "");
   EXPECT_EQ(ParentMarkerPath(state, 26, 2, 1), "");
+}
+
+TEST(CheckpointPathsTest, AFolderNameGivesTheHexNumberItStartsWith) {
+  struct Case {
+    const char* name;
+    std::optional<std::uint32_t> number;
+  } cases[] = {
+      {"00001A", 26},
+      {"00001a.xxx", 26},
+      {"000018.DIS", 24},
+      {"FFFFFF", 0xFFFFFF},
+      {"1A2B", 0x1A2B},
+      {"7FFFFFFF", 0x7FFFFFFF},
+      {"FFFFFFFF", 0xFFFFFFFF},
+      {"100000001A", 0xFFFFFFFF},  // too large: never a small number by wrapping round
+      {"0x1A", 0},
+      {"JUNK", std::nullopt},
+      {".XXX", std::nullopt},
+      {"", std::nullopt},
+      {" 1A", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FolderNumber(c.name), c.number) << c.name;
 }
 
 }  // namespace

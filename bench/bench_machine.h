@@ -1,0 +1,52 @@
+// A machine for a benchmark program: made in a new temporary folder before the benchmarks run,
+// opened as the process's current machine, closed and removed when they are done.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/standin/machine.h"
+
+namespace bench {
+
+/// A new temporary folder with `machineIni` as machine.ini and an empty drive folder for each
+/// letter of `drives`. Ends the program when it cannot be made.
+inline std::string MakeMachineFolder(std::string_view machineIni, std::string_view drives) {
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "tolvane-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) std::abort();
+  std::ofstream(folder + "/machine.ini") << machineIni;
+  for (char letter : drives) fs::create_directories(folder + "/drives/" + letter);
+  return folder;
+}
+
+/// Opens the machine in `folder` as the process's current machine. Ends the program when it
+/// cannot.
+inline std::unique_ptr<plat::standin::Machine> OpenMachine(const std::string& folder) {
+  std::string error;
+  std::unique_ptr<plat::standin::Machine> machine = plat::standin::Machine::Open(folder, error);
+  if (!machine) std::abort();
+  return machine;
+}
+
+/// Runs the benchmarks the command line selects, then `close` (which closes the machine), and
+/// removes the machine folder. The program's main.
+inline int RunBenchmarks(int argc, char** argv, const std::function<std::string()>& close) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const std::string folder = close();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return 0;
+}
+
+}  // namespace bench

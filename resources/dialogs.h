@@ -1,0 +1,20 @@
+// The library's dialog templates, as data for the machine's dialog calls: one function per
+// dialog, returning its template, and the ids of the controls the library's code addresses.
+#pragma once
+
+#include "platform/ui.h"
+
+namespace cfx {
+
+/// Dialog 109, the removal progress: 202 x 69 dialog units, a caption and a system menu, no
+/// buttons; a progress bar and a centred line of text. Its caption is set when it opens.
+namespace removal_dialog {
+inline constexpr int kId = 109;
+inline constexpr int kBar = 1020;   ///< progress bar, 7, 51, 188 x 11
+inline constexpr int kText = 1021;  ///< static text, centred, 7, 21, 188 x 14
+}  // namespace removal_dialog
+
+/// The template of dialog 109.
+const plat::DialogTemplate& RemovalProgressDialog();
+
+}  // namespace cfx

@@ -1,0 +1,44 @@
+// The removal progress dialog (109): the modal dialog inside which drive cleaning, deletions
+// and discards do their work, its bar moved by the files the work removes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "frame/library_state.h"
+
+namespace cfx {
+
+/// The work of one removal. It runs on the caller's thread inside the dialog's modal loop, once
+/// the dialog is on screen, under the wait cursor. It sets the bar's range (SetRemovalRange) and
+/// the dialog's text (ShowRemovalStep), and pumps messages between steps; every file that
+/// RemoveFolderTree hands to deletion moves the bar.
+using RemovalWork = std::function<void(LibraryState& state)>;
+
+/// The dialog's texts: the ids of strings 38 and 39, each formatted with a checkpoint number
+/// and a drive letter.
+enum class RemovalStep : std::uint32_t {
+  kSizing = 38,    ///< "Sizing Checkpoint %d on drive %c:"
+  kRemoving = 39,  ///< "Removing Checkpoint %d from drive %c:"
+};
+
+/// Opens dialog 109 modally over ownerWindow as the open progress dialog, in `mode`, runs
+/// `work` inside it and returns when the work is done. The caller first sets what the work
+/// reads from the removal progress (fileTotal, cleanSet or discardDrive). When the dialog
+/// cannot be shown the work runs without it. An exception of the work ends the dialog and is
+/// thrown again here.
+void RunRemovalDialog(LibraryState& state, RemovalMode mode, const RemovalWork& work);
+
+/// Moves the bar of the open progress dialog to removedFiles x 100 / fileTotal percent (at most
+/// 100) when that differs from the percentage last sent. Does nothing without an open dialog,
+/// with a file total of 0, or on a thread other than the dialog's.
+void UpdateRemovalProgress(LibraryState& state);
+
+/// Sets the range of the open removal dialog's bar to 0 to 100.
+void SetRemovalRange(LibraryState& state);
+
+/// Sets the text of the open removal dialog to `step` with the checkpoint number and the letter
+/// of drive index `drive`. Does nothing without an open dialog.
+void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, int drive);
+
+}  // namespace cfx
