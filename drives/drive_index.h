@@ -10,6 +10,9 @@ namespace cfx {
 /// Number of drive letters, A to Z.
 inline constexpr int kDriveCount = 26;
 
+/// The drives that have letters: bits 0 to 25 of a drive set.
+inline constexpr std::uint32_t kLetterDrives = (std::uint32_t{1} << kDriveCount) - 1;
+
 /// As a drive set argument: all monitored drives (all locked drives to CFX_UnlockDrives).
 inline constexpr std::uint32_t kAllDrives = 0xFFFFFFFF;
 

@@ -1,6 +1,5 @@
 #include "frame/startup.h"
 
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,37 +11,24 @@
 #include "engine/krc32.h"
 #include "frame/checkpoint_mutexes.h"
 #include "frame/config_store.h"
+#include "frame/text_format.h"
 #include "frame/xtable_file.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "store/drive_cleaning.h"
 
 namespace cfx {
 
 namespace {
 
 constexpr std::size_t kPathSize = 260;
-constexpr std::uint32_t kLetterDrives = (std::uint32_t{1} << kDriveCount) - 1;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// strtoul in base 16, saturating at 32 bits.
+// CleanDrives as strtoul reads it in base 16: leading blanks and "0x" allowed.
 std::uint32_t ParseHex(std::string_view text) {
   std::size_t i = text.find_first_not_of(" \t");
   if (i == std::string_view::npos) return 0;
   if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") i += 2;
-  std::uint64_t value = 0;
-  for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
-    value = value * 16 + static_cast<std::uint64_t>(HexDigit(text[i]));
-    if (value > std::numeric_limits<std::uint32_t>::max()) {
-      return std::numeric_limits<std::uint32_t>::max();
-    }
-  }
-  return static_cast<std::uint32_t>(value);
+  return ReadHex(text.substr(i)).value_or(0);
 }
 
 bool AnyFileMatches(LibraryState& state, const std::string& pattern) {
@@ -86,6 +72,7 @@ std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
   CFX_SetDefaultDriveLimits(state, frame.monitoredDrives);
 
   if (const std::optional<std::uint32_t> cleanDrives = ReadPendingCleanDrives(state)) {
+    if (*cleanDrives != 0) CFX_CleanDrives(state, *cleanDrives);
     CFX_WriteIniString(state, kIniSection, "CleanDrives", std::nullopt);
   }
 

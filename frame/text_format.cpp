@@ -1,5 +1,7 @@
 #include "frame/text_format.h"
 
+#include <algorithm>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -38,6 +40,27 @@ std::string FormatCut(std::size_t bufferSize, const char* format, ...) {
   if (bufferSize == 0) return {};
   if (text.size() > bufferSize - 1) text.resize(bufferSize - 1);
   return text;
+}
+
+std::optional<std::uint32_t> ReadHex(std::string_view text) {
+  std::uint64_t number = 0;
+  std::size_t digits = 0;
+  for (char c : text) {
+    int value = 0;
+    if (c >= '0' && c <= '9') {
+      value = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      value = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      value = c - 'a' + 10;
+    } else {
+      break;
+    }
+    number = std::min<std::uint64_t>(number * 16 + static_cast<std::uint64_t>(value), 0xFFFFFFFF);
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  return static_cast<std::uint32_t>(number);
 }
 
 }  // namespace cfx

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace cfx {
 
@@ -14,5 +17,10 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 /// `bufferSize` characters (empty for a size of 0).
 std::string FormatCut(std::size_t bufferSize, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+/// The hexadecimal number at the start of `text` (digits in either case, up to the first other
+/// character), saturating at 0xFFFFFFFF so that a long number never wraps round to a small one;
+/// nullopt when `text` does not start with a digit. "00001A.XXX" reads 0x1A.
+std::optional<std::uint32_t> ReadHex(std::string_view text);
 
 }  // namespace cfx

@@ -57,25 +57,4 @@ std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t n
   return Format("%s\\%06X\\%08X.spc", root.c_str(), static_cast<unsigned>(number), sizeKB);
 }
 
-std::optional<std::uint32_t> FolderNumber(std::string_view name) {
-  std::uint64_t number = 0;
-  std::size_t digits = 0;
-  for (char c : name) {
-    int value = 0;
-    if (c >= '0' && c <= '9') {
-      value = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      value = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      value = c - 'a' + 10;
-    } else {
-      break;
-    }
-    number = std::min<std::uint64_t>(number * 16 + static_cast<std::uint64_t>(value), 0xFFFFFFFF);
-    ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  return static_cast<std::uint32_t>(number);
-}
-
 }  // namespace cfx

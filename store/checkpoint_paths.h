@@ -49,6 +49,6 @@ std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t n
 /// The number a folder's name starts with, read as hexadecimal up to the first character that
 /// is not a hex digit (00001A.XXX is 26); none when the name does not start with a hex digit.
 /// A number too large for 32 bits reads as 0xFFFFFFFF.
-std::optional<std::uint32_t> FolderNumber(std::string_view name);
+
 
 }  // namespace cfx

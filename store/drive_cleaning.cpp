@@ -1,5 +1,7 @@
 #include "store/drive_cleaning.h"
 
+#include "frame/text_format.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +17,6 @@ namespace cfx {
 namespace {
 
 /// Drives A: to Z:.
-constexpr std::uint32_t kLetterDrives = (std::uint32_t{1} << kDriveCount) - 1;
 
 /// What one cleaning works from, read once so that both passes agree.
 struct Cleaning {
@@ -48,7 +49,7 @@ std::vector<Subfolder> SubfoldersOf(LibraryState& state, const std::string& root
   for (const plat::FindData& entry : entries) {
     if ((entry.attributes & plat::attr::kDirectory) == 0) continue;
     if (entry.name == "." || entry.name == "..") continue;
-    folders.push_back({entry.name, FolderNumber(entry.name)});
+    folders.push_back({entry.name, ReadHex(entry.name)});
   }
   return folders;
 }

@@ -1,5 +1,7 @@
 #include "store/checkpoint_paths.h"
 
+#include "frame/text_format.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -71,7 +73,7 @@ TEST(CheckpointPathsTest, AFolderNameGivesTheHexNumberItStartsWith) {
       {"", std::nullopt},
       {" 1A", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FolderNumber(c.name), c.number) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(ReadHex(c.name), c.number) << c.name;
 }
 
 }  // namespace

@@ -88,6 +88,24 @@ TEST(StartUpTest, AnEngineWithoutACheckpointGivesMinusOneAfterEveryStep) {
   }
 }
 
+TEST(StartUpTest, PendingCleanDrivesAreCleanedThenForgotten) {
+  InstalledMachine machine;
+  // E: was dropped from monitoring in an earlier session; its checkpoints wait for removal.
+  machine.SetIni("CleanDrives", "00000008");
+  machine.WriteFile("D:\\VNTL\\CPS\\000003\\CPC.HDR", "header");
+  machine.WriteFile("D:\\VNTL\\CPS\\000007\\CPC.HDR", "header");
+  machine.WriteFile("C:\\VNTL\\CPS\\000003\\CPC.HDR", "header");
+  LibraryState state(machine.machine());
+
+  EXPECT_EQ(CFX_Initialize(state, plat::HWnd::kNone), 0);
+
+  // D: is still monitored: only the current checkpoint's folder and the root stay there.
+  EXPECT_FALSE(machine.Exists("D:\\VNTL\\CPS\\000003"));
+  EXPECT_TRUE(machine.Exists("D:\\VNTL\\CPS\\000007\\CPC.HDR"));
+  EXPECT_TRUE(machine.Exists("C:\\VNTL\\CPS\\000003\\CPC.HDR"));  // C: was not named
+  EXPECT_EQ(machine.IniValue("CleanDrives"), "<none>");
+}
+
 TEST(StartUpTest, AWindowIsOnlyRegisteredAndStartUpForgetsIt) {
   InstalledMachine machine;
   LibraryState state(machine.machine());
