@@ -34,12 +34,13 @@ std::string ProgramHelp() {
       "  --yes or --no, or by the UI script that TOLVANE_UI_SCRIPT names (docs/machine.md,\n"
       "  \"The script\"); a command that must ask with neither fails with exit code 2. A script,\n"
       "  --yes or --no keeps the terminal out. --yes and --no reach the machine as lines of\n"
-      "  its scripted user, after those of a script:\n"
-      "    --yes  &Retry => Retry   &Yes => Yes      OK => OK\n"
-      "    --no   Cancel => Cancel  &No => No        OK => OK  (where OK is the only button)\n"
-      "  each set " +
+      "  its scripted user, after those of a script, one line for each box:\n"
+      "    --yes  * => press Retry; press Yes; press OK\n"
+      "    --no   * => press Cancel; press No; press OK\n"
+      "  the first button of the line that the box has is pressed; after " +
       std::to_string(UserAnswers::kAnswerRounds) +
-      " times: a box that keeps coming back gets its cancel path after that.\n"
+      " boxes the\n"
+      "  lines are used up and a box gets its cancel path.\n"
       "\n"
       "Exit codes:\n"
       "  0  success\n"

@@ -12,8 +12,10 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char* kYesLines = "&Retry => Retry\n&Yes => Yes\nOK => OK\n";
-constexpr const char* kNoLines = "Cancel => Cancel\n&No => No\nOK => OK\n";
+// One line per box: the first button of the list that the box has is pressed (a press of a
+// button the box lacks only notes so in the log).
+constexpr const char* kYesLine = "* => press Retry; press Yes; press OK\n";
+constexpr const char* kNoLine = "* => press Cancel; press No; press OK\n";
 constexpr const char* kNobodyLine = "* => Cancel\n";
 
 plat::standin::ScriptedUser* TheScriptedUser() {
@@ -36,8 +38,9 @@ bool ScriptNamed() {
 UserAnswers::UserAnswers(AnswerChoice choice) {
   if (choice != AnswerChoice::kAsk) {
     std::string lines;
-    for (int i = 0; i < kAnswerRounds; ++i)
-      lines += choice == AnswerChoice::kYes ? kYesLines : kNoLines;
+    for (int i = 0; i < kAnswerRounds; ++i) {
+      lines += choice == AnswerChoice::kYes ? kYesLine : kNoLine;
+    }
     AddLines(lines);
   }
   if (ScriptNamed()) {

@@ -3,13 +3,14 @@
 //
 // --yes and --no reach the machine as lines of the scripted user, after those of a script:
 //
-//   --yes   "&Retry => Retry", "&Yes => Yes", "OK => OK"      (OK, Yes, Retry)
-//   --no    "Cancel => Cancel", "&No => No", "OK => OK"      (Cancel, No; OK where it is the
-//                                                              only button)
+//   --yes   * => press Retry; press Yes; press OK       (Retry, else Yes, else OK)
+//   --no    * => press Cancel; press No; press OK       (Cancel, else No, else OK where it is
+//                                                       the only button)
 //
-// each set given kAnswerRounds times, so that a box that keeps coming back (a Retry loop)
-// ends on its cancel path after that many answers. With nobody to answer, one line
-// "* => Cancel" stands in, so that the front end can tell afterwards whether a box came up.
+// the line given kAnswerRounds times, one for each box, so that a box that keeps coming back
+// (a Retry loop) ends on its cancel path after that many answers. With nobody to answer, one
+// line "* => Cancel" stands in, so that the front end can tell afterwards whether a box came
+// up.
 #pragma once
 
 #include <string>
