@@ -89,7 +89,7 @@ TEST_F(CheckpointRemovalTest, EverywhereTakesEveryDriveOfTheSetAndMarksTheRecord
   EXPECT_EQ(record->discardedSet, kD);
   EXPECT_NE(record->flags & CPTF_REMOVED, 0u);
   EXPECT_EQ(older->flags & CPTF_REMOVED, 0u);
-  EXPECT_EQ(state.store.list.head, record);  // still linked until a compaction
+  EXPECT_EQ(state.store.list.head(), record);  // still linked until a compaction
   const std::string log = UiLog();
   for (char letter : {'C', 'D', 'E'}) {
     const std::string line =
