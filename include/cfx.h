@@ -407,6 +407,30 @@ CFX_API int32_t CFX_CALL CFX_GetSpecialChar(const char* name, char* character);
  * `text` (CFX_SPECIAL_STRING_SIZE characters) and returns 1; otherwise 0. */
 CFX_API int32_t CFX_CALL CFX_GetSpecialString(const char* name, char* text);
 
+/* Deleting and discarding checkpoints. The caller holds CFX_GetDelChkptMutex around them. */
+
+/* Marks with CPTF_DELETE_DEPENDENT the checkpoints that must go with those the front end
+ * marked with CPTF_DELETE: their descendants, and for a checkpoint on the current line also
+ * the older ones of that line with their branches. 0. */
+CFX_API int32_t CFX_CALL CFX_QueryDelete(void);
+
+/* Removes every checkpoint marked CPTF_DELETE or CPTF_DELETE_DEPENDENT from every drive, in
+ * the library's progress dialog. 0. */
+CFX_API int32_t CFX_CALL CFX_Delete(void);
+
+/* Marks with CPTF_DISCARD, oldest first, the checkpoints to discard on drive index 0 to 25 so
+ * that `neededKB` are freed there: 1 when they free that much (or `neededKB` is 0), and 1 when
+ * the choice stopped at a checkpoint younger than the keep days (unless `ignoreKeepDays`);
+ * 0 when not enough can be chosen. The current checkpoint is chosen last, and only with
+ * `includeCurrent`. */
+CFX_API int32_t CFX_CALL CFX_QueryDiscard(int32_t drive, uint32_t neededKB, int32_t includeCurrent,
+                                          int32_t ignoreKeepDays);
+
+/* Discards on drive index 0 to 25 every checkpoint marked CPTF_DISCARD, in the library's
+ * progress dialog: their folders there keep only the header and the parent marker; one
+ * discarded on every drive it was on is removed. 0. */
+CFX_API int32_t CFX_CALL CFX_Discard(int32_t drive);
+
 /* Space monitor. */
 
 /* 1 when the checkpoint is younger than the keep days (or made in the future), else 0; the age

@@ -3,7 +3,10 @@
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
+#include "store/checkpoint_deletion.h"
+#include "store/checkpoint_discard.h"
 #include "store/checkpoint_list.h"
+#include "store/discard_choice.h"
 #include "store/drive_cleaning.h"
 
 extern "C" {
@@ -20,6 +23,26 @@ int32_t CFX_CALL CFX_GetCheckpointCount(void) {
 
 void CFX_CALL CFX_CleanDrives(uint32_t drives) {
   cfx::GuardExport([&] { cfx::CFX_CleanDrives(cfx::ProcessState(), drives); });
+}
+
+int32_t CFX_CALL CFX_QueryDelete(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_QueryDelete(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_Delete(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_Delete(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_QueryDiscard(int32_t drive, uint32_t neededKB, int32_t includeCurrent,
+                                  int32_t ignoreKeepDays) {
+  return cfx::GuardExport<int32_t>(0, [&] {
+    return cfx::CFX_QueryDiscard(cfx::ProcessState(), drive, neededKB, includeCurrent,
+                                 ignoreKeepDays);
+  });
+}
+
+int32_t CFX_CALL CFX_Discard(int32_t drive) {
+  return cfx::GuardExport<int32_t>(0, [&] { return cfx::CFX_Discard(cfx::ProcessState(), drive); });
 }
 
 }  // extern "C"
