@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 
 #include "frame/copy_state.h"
 #include "frame/process_state.h"
+#include "monitor/checkpoint_age.h"
 #include "store/checkpoint_space.h"
 #include "tests/cfx/checkpoint_tree.h"
 #include "tests/cfx/removal_fixture.h"
@@ -201,6 +204,128 @@ TEST_F(DiscardChoiceTest, AnEmptyListGivesNoCandidate) {
   EXPECT_EQ(ChooseDiscardCandidate(state, kC), nullptr);
   EXPECT_EQ(CFX_QueryDiscard(state, kC, 10, 1, 1), 0);
   EXPECT_EQ(CFX_QueryDiscard(state, kC, 0, 1, 1), 1);
+}
+
+// The choice as one marks the leaves and walks the list again for every candidate: what the
+// query, which keeps its choice up to date instead, must agree with in every mark and result.
+namespace reference {
+
+void MarkLeaves(LibraryState& state, std::int32_t drive) {
+  const std::uint32_t bit = 1u << drive;
+  for (CheckpointRecord* r = state.store.list.head(); r != nullptr; r = NextVisible(r)) {
+    r->flags |= CPTF_LEAF;
+  }
+  for (CheckpointRecord* r = state.store.list.head(); r != nullptr; r = NextVisible(r)) {
+    if ((r->driveSet & bit) == 0 || (r->flags & CPTF_DISCARD) != 0 ||
+        (r->discardedSet & bit) != 0) {
+      continue;
+    }
+    if (CheckpointRecord* parent = FindCheckpoint(state, r->parentNumber)) {
+      parent->flags &= ~CPTF_LEAF;
+    }
+  }
+}
+
+CheckpointRecord* Choose(LibraryState& state, std::int32_t drive) {
+  MarkLeaves(state, drive);
+  const std::uint32_t bit = 1u << drive;
+  CheckpointRecord* head = state.store.list.head();
+  const std::vector<std::int32_t> copied = CheckpointsBeingCopied(state);
+  CheckpointRecord* oldest = nullptr;
+  CheckpointRecord* leaf = nullptr;
+  CheckpointRecord* other = nullptr;
+  for (CheckpointRecord* r = head; r != nullptr; r = NextVisible(r)) {
+    if (r == head || (r->flags & CPTF_DISCARD) != 0 || (r->driveSet & bit) == 0 ||
+        (r->discardedSet & bit) != 0 ||
+        std::find(copied.begin(), copied.end(), r->number) != copied.end()) {
+      continue;
+    }
+    oldest = r;
+    ((r->flags & CPTF_LEAF) != 0 ? leaf : other) = r;
+  }
+  if (oldest != nullptr) {
+    int children = 0;
+    for (CheckpointRecord* r = head; r != nullptr; r = NextVisible(r)) {
+      if (r->parentNumber == oldest->number) ++children;
+    }
+    if (children == 1) return oldest;
+  }
+  if (leaf != nullptr) return leaf;
+  if (other != nullptr) return other;
+  return (head->flags & CPTF_DISCARD) != 0 ? nullptr : head;
+}
+
+std::int32_t Query(LibraryState& state, std::int32_t drive, std::uint32_t needed,
+                   std::int32_t includeCurrent, std::int32_t ignoreKeepDays) {
+  CompactCheckpointList(state);
+  for (CheckpointRecord* r = state.store.list.head(); r != nullptr; r = NextVisible(r)) {
+    r->flags &= ~CPTF_DISCARD;
+  }
+  MarkCurrentLine(state);
+  if (needed == 0) return 1;
+  std::uint64_t freed = 0;
+  for (;;) {
+    CheckpointRecord* candidate =
+        state.store.list.head() == nullptr ? nullptr : Choose(state, drive);
+    if (candidate == nullptr || (candidate == state.store.list.head() && includeCurrent == 0)) {
+      return freed >= needed ? 1 : 0;
+    }
+    if (ignoreKeepDays == 0 && CFX_KeepCheckpoint(state, candidate) == 1) return 1;
+    candidate->flags |= CPTF_DISCARD;
+    freed += CheckpointSpaceOnDrive(state, *candidate, drive);
+    if (freed >= needed) return 1;
+  }
+}
+
+}  // namespace reference
+
+TEST_F(DiscardChoiceTest, TheQueryChoosesAsMarkingAndWalkingForEveryChoiceWould) {
+  // Random trees on C: and D:: equal numbers, missing and looping parents, checkpoints off the
+  // drive or discarded on it, held removed records, young ones, copies; each list built twice.
+  std::mt19937 random(19991110);
+  auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  LibraryState other(machine.machine());
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const int size = 1 + pick(30);
+    std::vector<Node> nodes;
+    for (int i = 0; i < size; ++i) {
+      Node node{1 + pick(size), pick(4) == 0 ? -1 : 1 + pick(size + 2)};
+      node.driveSet = static_cast<std::uint32_t>(pick(3) + 1) << 2;  // C:, D: or both
+      node.discardedSet = pick(5) == 0 ? node.driveSet & (kOnC << pick(2)) : 0;
+      node.spaceKB = pick(300);
+      node.flags = pick(12) == 0 ? CPTF_REMOVED | 0x20000000u : 0;
+      node.dateTime = pick(4) == 0 ? kToday : kLongAgo;
+      nodes.push_back(node);
+    }
+    std::vector<CFX_CopyEntry> copies;
+    for (int i = pick(3); i > 0; --i) copies.push_back({0, 1 + pick(size)});
+    const std::int32_t drive = pick(2) == 0 ? kC : kD;
+    const std::uint32_t needed = pick(8) == 0 ? 0 : static_cast<std::uint32_t>(pick(3000));
+    const std::int32_t includeCurrent = pick(2);
+    const std::int32_t ignoreKeepDays = pick(2);
+    for (LibraryState* s : {&state, &other}) {
+      FreeCheckpointList(s->store.list);
+      BuildList(*s, nodes);
+      s->frame.keepDays = pick(2);
+      CFX_SetCopyInProgress(*s, pick(3) == 0 ? 0 : 1, nullptr, copies.data(),
+                            static_cast<std::int32_t>(copies.size()));
+    }
+    other.frame.keepDays = state.frame.keepDays.load();
+    other.frame.copyState.Set(state.frame.copyState.Get());
+
+    const std::int32_t result =
+        CFX_QueryDiscard(state, drive, needed, includeCurrent, ignoreKeepDays);
+    EXPECT_EQ(result, reference::Query(other, drive, needed, includeCurrent, ignoreKeepDays));
+    const CheckpointRecord* mine = state.store.list.head();
+    const CheckpointRecord* theirs = other.store.list.head();
+    for (; mine != nullptr && theirs != nullptr; mine = mine->next, theirs = theirs->next) {
+      ASSERT_EQ(mine->number, theirs->number);
+      EXPECT_EQ(mine->flags, theirs->flags) << "checkpoint " << mine->number;
+    }
+    EXPECT_EQ(mine, nullptr);
+    EXPECT_EQ(theirs, nullptr);
+  }
 }
 
 TEST_F(DiscardChoiceTest, TheExportRunsOnTheProcessState) {
