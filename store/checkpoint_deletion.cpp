@@ -82,22 +82,13 @@ void MarkDependentsWith(LibraryState& state, const ChildrenByParent& children,
   }
 }
 
-/// The head and the visible records that carry a delete mark, in list order.
-std::vector<CheckpointRecord*> RecordsToDelete(const CheckpointList& list) {
-  std::vector<CheckpointRecord*> records;
-  for (CheckpointRecord* record = list.head(); record != nullptr; record = NextVisible(record)) {
-    if ((record->flags & kDeleteMarks) != 0) records.push_back(record);
-  }
-  return records;
-}
-
 void DeleteWork(LibraryState& state) {
   SetRemovalRange(state);
   PumpMessages(state.machine.ui());
   state.store.removal.removedFiles = 0;
   // Taken before the first removal: the messages pumped between removals may compact the list,
   // which frees the records already removed, never the ones still to go.
-  for (CheckpointRecord* record : RecordsToDelete(state.store.list)) {
+  for (CheckpointRecord* record : VisibleRecordsWith(state.store.list, kDeleteMarks)) {
     RemoveCheckpointEverywhere(state, record);
   }
 }
@@ -130,7 +121,7 @@ std::int32_t CFX_Delete(LibraryState& state) {
   CompactCheckpointList(state);
 
   std::uint32_t total = 0;
-  for (const CheckpointRecord* record : RecordsToDelete(state.store.list)) {
+  for (const CheckpointRecord* record : VisibleRecordsWith(state.store.list, kDeleteMarks)) {
     for (int drive = 0; drive < kDriveCount; ++drive) {
       if (HasDrive(record->driveSet, drive)) {
         total += CountFiles(state, CheckpointFolder(state, drive, record->number));

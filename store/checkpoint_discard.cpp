@@ -15,19 +15,6 @@
 namespace cfx {
 namespace {
 
-bool IsDriveIndex(std::int32_t drive) {
-  return drive >= 0 && drive < kDriveCount;
-}
-
-/// The head and the visible records chosen for discard, in list order.
-std::vector<CheckpointRecord*> RecordsToDiscard(const CheckpointList& list) {
-  std::vector<CheckpointRecord*> records;
-  for (CheckpointRecord* record = list.head(); record != nullptr; record = NextVisible(record)) {
-    if ((record->flags & CPTF_DISCARD) != 0) records.push_back(record);
-  }
-  return records;
-}
-
 void RenameFolder(LibraryState& state, const std::string& from, const std::string& to) {
   if (const plat::Error error = state.machine.files().MoveFile(from, to)) {
     LogError(state, "Unable to rename folder: ", from, error);
@@ -42,7 +29,7 @@ void DiscardWork(LibraryState& state) {
   state.store.removal.removedFiles = 0;
   // Taken before the first discard: the messages pumped between discards may compact the list,
   // which frees the records a discard removed, never the ones still to come.
-  for (CheckpointRecord* record : RecordsToDiscard(state.store.list)) {
+  for (CheckpointRecord* record : VisibleRecordsWith(state.store.list, CPTF_DISCARD)) {
     ShowRemovalStep(state, RemovalStep::kRemoving, record->number, drive);
     DiscardOnDrive(state, *record, drive);
     PumpMessages(ui);
@@ -57,7 +44,7 @@ std::int32_t CFX_Discard(LibraryState& state, std::int32_t drive) {
   CompactCheckpointList(state);
   ui.SetCursor(state.frame.waitCursor.load());
   std::uint32_t total = 0;
-  for (const CheckpointRecord* record : RecordsToDiscard(state.store.list)) {
+  for (const CheckpointRecord* record : VisibleRecordsWith(state.store.list, CPTF_DISCARD)) {
     total += CountFiles(state, CheckpointFolder(state, drive, record->number));
   }
   state.store.removal.fileTotal = total;

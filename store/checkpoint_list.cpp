@@ -24,6 +24,14 @@ CheckpointRecord* NextVisible(const CheckpointRecord* record) {
   return next;
 }
 
+std::vector<CheckpointRecord*> VisibleRecordsWith(const CheckpointList& list, std::uint32_t flags) {
+  std::vector<CheckpointRecord*> records;
+  for (CheckpointRecord* record = list.head(); record != nullptr; record = NextVisible(record)) {
+    if ((record->flags & flags) != 0) records.push_back(record);
+  }
+  return records;
+}
+
 CheckpointRecord* FindCheckpoint(LibraryState& state, std::int32_t number) {
   const CheckpointList& list = state.store.list;
   CheckpointRecord* head = list.head_;

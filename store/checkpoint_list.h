@@ -54,6 +54,9 @@ class CheckpointList {
 /// The nearest record after `record` that does not carry CPTF_REMOVED, or null.
 CheckpointRecord* NextVisible(const CheckpointRecord* record);
 
+/// The head and the visible records that carry any of `flags`, in list order.
+std::vector<CheckpointRecord*> VisibleRecordsWith(const CheckpointList& list, std::uint32_t flags);
+
 /// The first record numbered `number`: the head, examined whatever its flags, then the visible
 /// records after it; null when there is none. Found through the list's index.
 CheckpointRecord* FindCheckpoint(LibraryState& state, std::int32_t number);

@@ -7,7 +7,7 @@ namespace cfx {
 
 std::uint32_t CheckpointSpaceOnDrive(LibraryState& state, CheckpointRecord& record,
                                      std::int32_t drive) {
-  if (drive < 0 || drive >= kDriveCount) return 0;
+  if (!IsDriveIndex(drive)) return 0;
   const std::int32_t entry = record.spaceKB[drive];
   if (entry == CFX_SPACE_NONE || HasDrive(record.discardedSet, drive) ||
       (record.flags & CPTF_REMOVED) != 0) {

@@ -14,10 +14,6 @@
 namespace cfx {
 namespace {
 
-bool IsDriveIndex(std::int32_t drive) {
-  return drive >= 0 && drive < kDriveCount;
-}
-
 /// The discard choice on one drive over the head and the visible records, kept up to date from
 /// one choice to the next. While a query runs, nothing changes between two choices but the
 /// CPTF_DISCARD mark of the checkpoint just chosen, so instead of marking the leaves and walking

@@ -8,19 +8,13 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/dos_date_time.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
 namespace {
 
 using tolvane::test::TestMachine;
-
-/// A DOS date and time, as the records hold them.
-std::uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second = 0) {
-  const auto field = [](int value) { return static_cast<std::uint32_t>(value); };
-  return field(year - 1980) << 25 | field(month) << 21 | field(day) << 16 | field(hour) << 11 |
-         field(minute) << 5 | field(second / 2);
-}
 
 /// A machine whose clock shows `clock`, local time in `timezone`.
 std::string MachineAt(const std::string& clock, const std::string& timezone = "") {

@@ -8,6 +8,7 @@
 #include "cfx.h"
 #include "frame/library_state.h"
 #include "store/checkpoint_list.h"
+#include "tests/cfx/dos_date_time.h"
 
 namespace cfx {
 
@@ -15,7 +16,7 @@ inline constexpr std::uint32_t kOnC = 1u << 2;
 inline constexpr std::uint32_t kOnD = 1u << 3;
 
 /// 1 November 1999 12:00, local: older than any keep days the tests set.
-inline constexpr std::uint32_t kLongAgo = (19u << 25) | (11u << 21) | (1u << 16) | (12u << 11);
+inline constexpr std::uint32_t kLongAgo = DosDateTime(1999, 11, 1, 12, 0);
 
 /// One record: its number and parent, the drives it is on (and discarded on), its space in KB
 /// on each of them, its flags and its creation time.

@@ -23,7 +23,7 @@ constexpr std::int32_t kC = 2;
 constexpr std::int32_t kD = 3;
 
 /// 10 November 1999 12:00, two hours before the test machine's clock.
-constexpr std::uint32_t kToday = (19u << 25) | (11u << 21) | (10u << 16) | (12u << 11);
+constexpr std::uint32_t kToday = DosDateTime(1999, 11, 10, 12, 0);
 
 class DiscardChoiceTest : public RemovalTest {
  protected:

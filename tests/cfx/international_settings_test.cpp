@@ -10,6 +10,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/dos_date_time.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -17,13 +18,6 @@ namespace {
 
 using tolvane::test::InstalledMachine;
 using tolvane::test::LocateProduct;
-
-/// A DOS date and time, as the records hold them.
-std::uint32_t DosDateTime(int year, int month, int day, int hour, int minute) {
-  const auto field = [](int value) { return static_cast<std::uint32_t>(value); };
-  return field(year - 1980) << 25 | field(month) << 21 | field(day) << 16 | field(hour) << 11 |
-         field(minute) << 5;
-}
 
 const std::uint32_t kNovember10 = DosDateTime(1999, 11, 10, 14, 5);
 
