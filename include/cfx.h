@@ -316,6 +316,33 @@ CFX_API int32_t CFX_CALL CFX_GetCheckpointCount(void);
  * monitored the current checkpoint's folder stays. An empty set does nothing. */
 CFX_API void CFX_CALL CFX_CleanDrives(uint32_t drives);
 
+/* The checkpoint catalogue. */
+
+/* The head of the checkpoint list (the newest checkpoint), or NULL when there is none; walk on
+ * with CFX_GetNextCpt. The first call of a process reads the checkpoint folders of every
+ * monitored drive, finishing discards and deletions that were cut short; the list is then kept
+ * up to date in memory. Starts the library's timer thread (one per process). */
+CFX_API CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void);
+
+/* Checkpoint creation. */
+
+/* Takes a checkpoint described by `description` (at most 79 characters are kept) on the drives
+ * of `drives` (CFX_ALL_DRIVES: the monitored ones), which become the monitored drives: drives
+ * left out lose all their checkpoints. Drives that cannot be set up are named in a box (OK goes
+ * on without them, Cancel gives CFX_E_CANCELLED); a non-zero `quiet` shows no such box, and
+ * `quiet` 1 also no Retry/Cancel box when the engine refuses. A non-zero `atRestart` prepares
+ * the checkpoint only and restarts the machine once drive A: is empty (0). A non-zero
+ * `immediate` asks the engine once, at once. 0 on success, -1 when the engine refused and the
+ * user cancelled (or `quiet` is 1), the engine's own non-zero result with `immediate`, or -1
+ * when the new drive set cannot be recorded. */
+CFX_API int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives,
+                                           int32_t quiet, int32_t atRestart, int32_t immediate);
+
+/* Lets the user edit the description proposed in `buffer` (at least 80 characters) in the "New
+ * Checkpoint" dialog: 1 on OK, the buffer then holding the text (at most 79 characters and a
+ * terminator); 0 on Cancel, the buffer unchanged; -1 when the dialog cannot be shown (or
+ * `buffer` is NULL). */
+CFX_API int32_t CFX_CALL CFX_GetDescription(char* buffer);
 /* Preferences and view settings. */
 
 /* A zero flag stops the scheduled checkpoints; non-zero lets them run again. */

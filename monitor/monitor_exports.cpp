@@ -4,12 +4,13 @@
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
 #include "monitor/checkpoint_age.h"
-#include "monitor/timer_control.h"
+#include "monitor/timer_thread.h"
 
 extern "C" {
 
 int32_t CFX_CALL CFX_KillTimer(void) {
-  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_KillTimer(cfx::ProcessState()); });
+  return cfx::GuardExport<int32_t>(
+      0, [] { return cfx::KillLibraryTimer(cfx::ProcessState()) ? 1 : 0; });
 }
 
 int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record) {

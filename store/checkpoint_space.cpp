@@ -1,9 +1,61 @@
 #include "store/checkpoint_space.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "drives/drive_index.h"
+#include "engine/krc32.h"
+#include "frame/error_log.h"
+#include "frame/text_format.h"
+#include "platform/files.h"
+#include "store/checkpoint_paths.h"
 #include "store/folder_size.h"
 
 namespace cfx {
+namespace {
+
+/// The KB the first space marker of the folder names, if it has one whose name is a number.
+std::optional<std::uint32_t> MarkedSpace(LibraryState& state, const std::string& folder) {
+  std::vector<plat::FindData> found;
+  if (state.machine.files().Find(folder + "\\*.spc", found) != plat::err::kSuccess) return {};
+  for (const plat::FindData& entry : found) {
+    if (const std::optional<std::uint32_t> size = ReadHex(entry.name)) return size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
+                           std::int32_t number) {
+  if (drive < 0 || drive >= kDriveCount) return;
+  std::int32_t& space = record.spaceKB[drive];
+  const std::string folder = CheckpointFolder(state, drive, number);
+  if (folder.empty()) return;
+  if (const std::optional<std::uint32_t> marked = MarkedSpace(state, folder)) {
+    space = static_cast<std::int32_t>(*marked);
+    return;
+  }
+  if (number == state.frame.currentCheckpoint.load()) {
+    space = CPC_GetDiskSpaceUsed(drive) / 1024;
+    return;
+  }
+  if (HasDrive(record.discardedSet, drive)) {
+    space = 0;
+    return;
+  }
+  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number);
+  const std::string marker = SpaceMarkerPath(state, drive, number, size);
+  std::unique_ptr<plat::File> file;
+  if (const plat::Error error =
+          state.machine.files().Open(marker, plat::access::kWrite, plat::share::kNone,
+                                     plat::Disposition::kCreateAlways, plat::attr::kNormal, file)) {
+    LogError(state, "Error creating space file ", marker, error);
+  }
+  space = static_cast<std::int32_t>(size);
+}
 
 std::uint32_t CheckpointSpaceOnDrive(LibraryState& state, CheckpointRecord& record,
                                      std::int32_t drive) {

@@ -1,4 +1,7 @@
-// The space a checkpoint takes on one drive, as the discard choice counts it.
+// The space a listed checkpoint takes on a drive, and the space marker that keeps a sized
+// checkpoint's figure: an empty file "%08X.spc" in its live folder, named with its size in KB
+// (00000800.spc for 2048 KB), so that a later enumeration reads it from one search. Also the
+// space a discard of the checkpoint there would free.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +10,14 @@
 #include "frame/library_state.h"
 
 namespace cfx {
+
+/// Sets entry `drive` (0 to 25) of the record's spaceKB, by the first rule that applies: the
+/// KB a space marker in the live folder of `number` names; for the current checkpoint, the
+/// engine's bytes / 1024 (no marker: it still grows); 0 where the checkpoint is discarded;
+/// otherwise the folder's size, for which a space marker is then created (a failure is logged
+/// as "Error creating space file " and the size counts all the same).
+void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
+                           std::int32_t number);
 
 /// KB that discarding the checkpoint on drive index `drive` (0 to 25) would free: 0 when it has
 /// no space there (spaceKB -1), is discarded there already or is removed; a figure not sized

@@ -25,6 +25,8 @@ struct RemovalProgress {
 
 struct StoreState {
   CheckpointList list;
+  /// The checkpoint folders were read into the list in this process (CFX_GetCheckpoints).
+  std::atomic<bool> catalogueRead{false};
   RemovalProgress removal;
   /// The progress dialog now open, or none: the removal dialog, or the restore's check dialog,
   /// which uses the same handle.

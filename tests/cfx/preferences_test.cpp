@@ -12,7 +12,6 @@
 #include "frame/process_state.h"
 #include "frame/startup.h"
 #include "frame/verify_write.h"
-#include "monitor/timer_control.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "tests/cfx/installed_machine.h"
@@ -162,11 +161,12 @@ TEST_F(PreferencesTest, TheCopyListCountsOnlyWhileTheCopyIsActive) {
 void NoTick(plat::HWnd, std::uint32_t, std::uintptr_t, std::uint32_t) {}
 
 TEST_F(PreferencesTest, KillTimerKillsTheLibrarysTimerOnce) {
-  EXPECT_EQ(CFX_KillTimer(state), 0);  // none yet
+  ScopedProcessState scope(state);
+  EXPECT_EQ(::CFX_KillTimer(), 0);  // none yet
   state.monitor.timerId = machine->ui().SetTimer(plat::HWnd::kNone, 0, 1000, &NoTick);
   ASSERT_NE(state.monitor.timerId.load(), 0u);
-  EXPECT_EQ(CFX_KillTimer(state), 1);
-  EXPECT_EQ(CFX_KillTimer(state), 0);
+  EXPECT_EQ(::CFX_KillTimer(), 1);
+  EXPECT_EQ(::CFX_KillTimer(), 0);
 }
 
 TEST(VerifyWriteTest, CreatesAndDeletesAFileInTheDrivesRoot) {
@@ -229,7 +229,6 @@ TEST_F(PreferencesTest, TheExportsRunOnTheProcessState) {
   ::CFX_SetCopyInProgress(1, nullptr, entries, 1);
   EXPECT_EQ(CheckpointsBeingCopied(state), (std::vector<std::int32_t>{5}));
   EXPECT_EQ(::CFX_GetShutoffLimit(), 10240u);
-  EXPECT_EQ(::CFX_KillTimer(), 0);
   EXPECT_EQ(::CFX_VerifyWrite(2), 1);
   EXPECT_EQ(::CFX_VerifyWrite(-1), 0);
 }
