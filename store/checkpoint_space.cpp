@@ -29,7 +29,7 @@ std::optional<std::uint32_t> MarkedSpace(LibraryState& state, const std::string&
 }  // namespace
 
 void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
-                           std::int32_t number) {
+                           std::int32_t number, std::optional<std::uint32_t>& unit) {
   if (drive < 0 || drive >= kDriveCount) return;
   std::int32_t& space = record.spaceKB[drive];
   const std::string folder = CheckpointFolder(state, drive, number);
@@ -46,7 +46,8 @@ void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int dr
     space = 0;
     return;
   }
-  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number);
+  if (!unit) unit = AllocationUnitOf(state, DriveLetter(drive));
+  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number, *unit);
   const std::string marker = SpaceMarkerPath(state, drive, number, size);
   std::unique_ptr<plat::File> file;
   if (const plat::Error error =
