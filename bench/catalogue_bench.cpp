@@ -14,7 +14,6 @@
 // outside the timing.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,17 +121,6 @@ bool ListedAndSized(CheckpointRecord* head) {
   return count == kCheckpoints;
 }
 
-/// Runs a shell command and returns what it printed.
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-  }
-  return out;
-}
-
 std::string QuotedRoots(const Bench& b) {
   return "'" + b.hostRoots[0] + "' '" + b.hostRoots[1] + "'";
 }
@@ -160,7 +148,7 @@ void BM_FirstRead_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "du -s " + QuotedRoots(b);
   for (auto _ : state) {
-    if (Run(command).empty()) state.SkipWithError("du failed");
+    if (bench::RunHostCommand(command).empty()) state.SkipWithError("du failed");
   }
   state.SetItemsProcessed(state.iterations() * kCheckpoints * 2);
 }
@@ -177,7 +165,8 @@ void BM_SecondRead_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "find " + QuotedRoots(b) + " -maxdepth 2 | wc -l";
   for (auto _ : state) {
-    if (std::stoul(Run(command)) < 2u * kCheckpoints) state.SkipWithError("find failed");
+    if (std::stoul(bench::RunHostCommand(command)) < 2u * kCheckpoints)
+      state.SkipWithError("find failed");
   }
   state.SetItemsProcessed(state.iterations() * kCheckpoints * 2);
 }
