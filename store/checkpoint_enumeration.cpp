@@ -32,8 +32,9 @@ void FinishDiscard(LibraryState& state, const std::string& root, const std::stri
   }
 }
 
-/// Lists one checkpoint folder of the drive.
-void ListFolder(LibraryState& state, int drive, std::int32_t number, bool discarded) {
+/// Lists one checkpoint folder of the drive; `unit` is the drive's allocation unit once known.
+void ListFolder(LibraryState& state, int drive, std::int32_t number, bool discarded,
+                std::optional<std::uint32_t>& unit) {
   CheckpointRecord* record = FindCheckpoint(state, number);
   const bool created = record == nullptr;
   if (created) {
@@ -46,7 +47,7 @@ void ListFolder(LibraryState& state, int drive, std::int32_t number, bool discar
     ReadCheckpointHeader(state, *record, drive, number);
   }
   record->driveSet |= DriveBit(drive);
-  UpdateCheckpointSpace(state, *record, drive, number);
+  UpdateCheckpointSpace(state, *record, drive, number, unit);
 }
 
 }  // namespace
@@ -73,6 +74,9 @@ void EnumerateCheckpointRoot(LibraryState& state, int drive) {
   std::vector<plat::FindData> entries;
   if (state.machine.files().Find(root + "\\*.*", entries) != plat::err::kSuccess) return;
   const std::int32_t current = state.frame.currentCheckpoint.load();
+  // Asked for once, when the first folder needs sizing: a space marker written on the way is
+  // a change of the drive that makes its next free-space query measure the drive again.
+  std::optional<std::uint32_t> unit;
   for (const plat::FindData& entry : entries) {
     const std::optional<FolderState> folderState = ClassifyCheckpointFolder(entry);
     if (!folderState) continue;
@@ -84,7 +88,7 @@ void EnumerateCheckpointRoot(LibraryState& state, int drive) {
     // Six hex digits: the number fits in 24 bits.
     const auto number = static_cast<std::int32_t>(ReadHex(entry.name).value_or(0));
     if (number > current) continue;
-    ListFolder(state, drive, number, *folderState != FolderState::kLive);
+    ListFolder(state, drive, number, *folderState != FolderState::kLive, unit);
   }
 }
 

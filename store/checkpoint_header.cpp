@@ -9,6 +9,7 @@
 
 #include "drives/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -53,14 +54,12 @@ std::int32_t WriteCheckpointHeader(LibraryState& state, std::string_view path,
       std::string(description);
 
   std::unique_ptr<plat::File> file;
-  if (const plat::Error error =
-          state.machine.files().Open(path, plat::access::kWrite, plat::share::kNone,
-                                     plat::Disposition::kCreateAlways, plat::attr::kNormal, file)) {
-    LogError(state, "Unable to create file: ", path, error);
-    return CFX_E_CREATE;
-  }
+  if (CreateFileForWriting(state, path, "Unable to create file: ", file) != 0) return CFX_E_CREATE;
   std::uint32_t written = 0;
-  if (const plat::Error error = file->Write(text, written)) {
+  plat::Error error = file->Write(text, written);
+  // A short write without an error code means the disk filled up.
+  if (error == 0 && written != text.size()) error = plat::err::kDiskFull;
+  if (error != 0) {
     LogError(state, "Unable to write file: ", path, error);
     return CFX_E_WRITE;
   }

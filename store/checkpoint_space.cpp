@@ -1,13 +1,12 @@
 #include "store/checkpoint_space.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drives/drive_index.h"
 #include "engine/krc32.h"
-#include "frame/error_log.h"
+#include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "store/checkpoint_paths.h"
@@ -29,7 +28,7 @@ std::optional<std::uint32_t> MarkedSpace(LibraryState& state, const std::string&
 }  // namespace
 
 void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
-                           std::int32_t number) {
+                           std::int32_t number, std::optional<std::uint32_t>& unit) {
   if (drive < 0 || drive >= kDriveCount) return;
   std::int32_t& space = record.spaceKB[drive];
   const std::string folder = CheckpointFolder(state, drive, number);
@@ -46,14 +45,9 @@ void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int dr
     space = 0;
     return;
   }
-  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number);
-  const std::string marker = SpaceMarkerPath(state, drive, number, size);
-  std::unique_ptr<plat::File> file;
-  if (const plat::Error error =
-          state.machine.files().Open(marker, plat::access::kWrite, plat::share::kNone,
-                                     plat::Disposition::kCreateAlways, plat::attr::kNormal, file)) {
-    LogError(state, "Error creating space file ", marker, error);
-  }
+  if (!unit) unit = AllocationUnitOf(state, DriveLetter(drive));
+  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number, *unit);
+  CreateEmptyFile(state, SpaceMarkerPath(state, drive, number, size), "Error creating space file ");
   space = static_cast<std::int32_t>(size);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "cfx.h"
 #include "frame/library_state.h"
@@ -15,9 +16,11 @@ namespace cfx {
 /// KB a space marker in the live folder of `number` names; for the current checkpoint, the
 /// engine's bytes / 1024 (no marker: it still grows); 0 where the checkpoint is discarded;
 /// otherwise the folder's size, for which a space marker is then created (a failure is logged
-/// as "Error creating space file " and the size counts all the same).
+/// as "Error creating space file " and the size counts all the same). `unit` is the drive's
+/// allocation unit for the sizing: asked for on the first need (AllocationUnitOf) and kept, so
+/// that one reading of a drive asks the drive once.
 void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
-                           std::int32_t number);
+                           std::int32_t number, std::optional<std::uint32_t>& unit);
 
 /// KB that discarding the checkpoint on drive index `drive` (0 to 25) would free: 0 when it has
 /// no space there (spaceKB -1), is discarded there already or is removed; a figure not sized

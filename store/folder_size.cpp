@@ -73,15 +73,22 @@ std::uint32_t SumAllocatedSize(LibraryState& state, std::string_view folder, std
   return sum;
 }
 
-std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_t number) {
-  const std::string folder = CheckpointFolder(state, DriveIndex(letter), number);
-  if (folder.empty()) return 0;
-  std::vector<plat::FindData> entries;
-  if (state.machine.files().Find(folder + "\\*.*", entries) != plat::err::kSuccess) return 0;
+std::uint32_t AllocationUnitOf(LibraryState& state, char letter) {
   std::uint32_t unit = 0;
   // An error code is no allocation unit: without one the files count at their own sizes.
-  if (QueryClusterSize(state, letter, unit) != plat::err::kSuccess) unit = 0;
-  return SumAllocatedSize(state, folder, unit) / 1024;
+  if (QueryClusterSize(state, letter, unit) != plat::err::kSuccess) return 0;
+  return unit;
+}
+
+std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_t number) {
+  return SizeCheckpointFolder(state, letter, number, AllocationUnitOf(state, letter));
+}
+
+std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_t number,
+                                   std::uint32_t unit) {
+  // A folder that is missing or holds nothing sums to 0, as it should.
+  const std::string folder = CheckpointFolder(state, DriveIndex(letter), number);
+  return folder.empty() ? 0 : SumAllocatedSize(state, folder, unit) / 1024;
 }
 
 }  // namespace cfx

@@ -25,9 +25,18 @@ std::uint32_t GetClusterSize(LibraryState& state, char letter);
 /// unsigned 32 bits. 0 for a folder that cannot be searched.
 std::uint32_t SumAllocatedSize(LibraryState& state, std::string_view folder, std::uint32_t unit);
 
+/// The allocation unit SizeCheckpointFolder sizes with: QueryClusterSize's, or 0 (the files
+/// count at their own sizes) when the drive cannot be queried.
+std::uint32_t AllocationUnitOf(LibraryState& state, char letter);
+
 /// The size in KB, rounded down, of the live folder of checkpoint `number` on the drive with
-/// that letter: 0 when the folder holds nothing or does not exist. When the drive's allocation
-/// unit cannot be found, the files count at their own sizes.
+/// that letter, in whole units of AllocationUnitOf the drive: 0 when the folder holds nothing
+/// or does not exist.
 std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_t number);
+
+/// The same with the drive's allocation unit known already: what sizes many folders of one
+/// drive without asking the drive each time.
+std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_t number,
+                                   std::uint32_t unit);
 
 }  // namespace cfx

@@ -1,12 +1,11 @@
 #include "store/parent_marker.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drives/drive_index.h"
-#include "frame/error_log.h"
+#include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "store/checkpoint_paths.h"
@@ -16,14 +15,7 @@ namespace cfx {
 std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t number,
                                std::int32_t parent) {
   const std::string path = ParentMarkerPath(state, DriveIndex(letter), number, parent);
-  std::unique_ptr<plat::File> file;
-  if (const plat::Error error =
-          state.machine.files().Open(path, plat::access::kWrite, plat::share::kNone,
-                                     plat::Disposition::kCreateAlways, plat::attr::kNormal, file)) {
-    LogError(state, "Unable to create file: ", path, error);
-    return CFX_E_CREATE;
-  }
-  return 0;
+  return CreateEmptyFile(state, path, "Unable to create file: ") == 0 ? 0 : CFX_E_CREATE;
 }
 
 void ReadParentNumber(LibraryState& state, CheckpointRecord& record, int drive,
