@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,18 @@ inline std::unique_ptr<plat::standin::Machine> OpenMachine(const std::string& fo
   std::unique_ptr<plat::standin::Machine> machine = plat::standin::Machine::Open(folder, error);
   if (!machine) std::abort();
   return machine;
+}
+
+/// Runs a host command through the shell and returns what it printed: the host tool a
+/// benchmark compares the library with.
+inline std::string RunHostCommand(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
 }
 
 /// Runs the benchmarks the command line selects, then `close` (which closes the machine), and

@@ -6,7 +6,6 @@
 // pass, removal pass and its progress dialog) against both host commands in one shell.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,17 +79,6 @@ Bench& TheBench() {
   return *bench;
 }
 
-/// Runs a shell command and returns what it printed.
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-  }
-  return out;
-}
-
 /// Builds the tree again, outside the timing, and writes it out to the disk first so that its
 /// write-back does not fall into the removal's time.
 void Rebuild(benchmark::State& state, const Bench& b) {
@@ -118,7 +106,7 @@ void BM_Count_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "find '" + b.hostRoot + "' -type f | wc -l";
   for (auto _ : state) {
-    if (std::stoul(Run(command)) != kFiles) state.SkipWithError("wrong count");
+    if (std::stoul(bench::RunHostCommand(command)) != kFiles) state.SkipWithError("wrong count");
   }
   state.SetItemsProcessed(state.iterations() * kCheckpoints * 30);
 }

@@ -19,6 +19,11 @@ inline constexpr std::uint32_t kAllDrives = 0xFFFFFFFF;
 /// As a drive index: no drive.
 inline constexpr std::uint32_t kNoDrive = 0xFFFFFFFF;
 
+/// True for a drive index with a letter, 0 to 25.
+constexpr bool IsDriveIndex(std::int64_t drive) {
+  return drive >= 0 && drive < kDriveCount;
+}
+
 /// The letter of drive index 0 to 25 ('A' to 'Z').
 constexpr char DriveLetter(int drive) {
   return static_cast<char>('A' + drive);

@@ -13,10 +13,6 @@ namespace cfx {
 
 namespace {
 
-bool IsDriveIndex(int drive) {
-  return drive >= 0 && drive < kDriveCount;
-}
-
 std::string LimitKey(std::string_view prefix, int drive) {
   std::string key(prefix);
   key += DriveLetter(drive);

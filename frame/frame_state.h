@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "cfx.h"
 #include "drives/drive_index.h"
 #include "frame/guarded.h"
 #include "platform/threads.h"
@@ -50,12 +51,13 @@ struct IntlSettings {
   char sDecimal = '.';                  ///< decimal separator
 };
 
-/// What CFX_SetCopyInProgress registered, set as a whole by one call.
+/// What CFX_SetCopyInProgress registered, set as a whole by one call. The stop flag and the
+/// entries belong to the front end, which keeps them while the copy is registered.
 struct CopyState {
-  std::int32_t active = 0;              ///< non-zero while a front end copies
-  std::int32_t* stopFlag = nullptr;     ///< the copy's stop flag, set to 1 to stop it
-  const std::int32_t* pairs = nullptr;  ///< pairCount pairs; the second of each is a number
-  std::int32_t pairCount = 0;
+  std::int32_t active = 0;                 ///< non-zero while a front end copies
+  std::int32_t* stopFlag = nullptr;        ///< the copy's stop flag, set to 1 to stop it
+  const CFX_CopyEntry* entries = nullptr;  ///< entryCount checkpoints the copy reads
+  std::int32_t entryCount = 0;
 };
 
 struct FrameState {

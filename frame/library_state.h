@@ -15,9 +15,11 @@
 namespace cfx {
 
 /// The library's state on one machine, with every field at its initial value until start-up
-/// fills it. Destroying it frees the checkpoint list and closes the mutex handles.
+/// fills it. Destroying it first stops its timer thread (while the machine is still open),
+/// then frees the checkpoint list and closes the mutex handles.
 struct LibraryState {
   explicit LibraryState(plat::Machine& onMachine) : machine(onMachine) {}
+  ~LibraryState();
   LibraryState(const LibraryState&) = delete;
   LibraryState& operator=(const LibraryState&) = delete;
 

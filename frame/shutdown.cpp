@@ -2,11 +2,15 @@
 
 #include "diskservice/chkdsk.h"
 #include "frame/checkpoint_mutexes.h"
+#include "monitor/timer_thread.h"
 #include "store/checkpoint_list.h"
 
 namespace cfx {
 
 std::int32_t CFX_Terminate(LibraryState& state) {
+  // The timer thread is stopped and joined first: once the library is unloaded no code of it
+  // may run, and the thread's work uses the list freed next.
+  StopTimerThread(state);
   FreeCheckpointList(state.store.list);
   KR_CloseVxd();
   CloseCheckpointMutexes(state);

@@ -15,6 +15,9 @@
 #include "frame/xtable_file.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "resources/string_table.h"
+#include "store/checkpoint_header.h"
+#include "store/checkpoint_paths.h"
 #include "store/drive_cleaning.h"
 
 namespace cfx {
@@ -22,6 +25,8 @@ namespace cfx {
 namespace {
 
 constexpr std::size_t kPathSize = 260;
+constexpr std::uint32_t kInitialCheckpoint = 37;  ///< string "Initial Checkpoint"
+constexpr std::size_t kDescriptionSize = 101;     ///< at most 100 characters
 
 // CleanDrives as strtoul reads it in base 16: leading blanks and "0x" allowed.
 std::uint32_t ParseHex(std::string_view text) {
@@ -34,6 +39,19 @@ std::uint32_t ParseHex(std::string_view text) {
 bool AnyFileMatches(LibraryState& state, const std::string& pattern) {
   std::vector<plat::FindData> entries;
   return state.machine.files().Find(pattern, entries) == 0 && !entries.empty();
+}
+
+/// The first checkpoint after installation: every monitored drive whose folder of checkpoint 1
+/// lacks its header gets one described as "Initial Checkpoint".
+void WriteMissingInitialHeaders(LibraryState& state) {
+  if (state.frame.currentCheckpoint != 1) return;
+  const std::uint32_t monitored = state.frame.monitoredDrives.load();
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!HasDrive(monitored, drive)) continue;
+    const std::string header = CheckpointHeaderPath(state, drive, 1);
+    if (header.empty() || plat::PathExists(state.machine.files(), header)) continue;
+    WriteCheckpointHeader(state, header, LoadString(kInitialCheckpoint, kDescriptionSize));
+  }
 }
 
 }  // namespace
@@ -81,6 +99,7 @@ std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
   frame.flagFilesPresent = AnyFileMatches(state, frame.installPath.Get() + "\\*.FLG");
   DetectBootDrive(state);
   CreateCheckpointMutexes(state);
+  WriteMissingInitialHeaders(state);
   return frame.currentCheckpoint > 0 ? 0 : -1;
 }
 

@@ -38,4 +38,11 @@ void CenterWindowOver(plat::Ui& ui, plat::HWnd window, plat::HWnd reference) {
   ui.SetWindowPos(window, plat::HWnd::kNone, x, y, 0, 0, plat::swp::kNoSize | plat::swp::kNoZOrder);
 }
 
+void SetWindowCursor(plat::Ui& ui, plat::HWnd window, plat::HCursor cursor) {
+  ui.SetCursor(cursor);
+  if (window != plat::HWnd::kNone) {
+    ui.SetClassLongPtr(window, plat::gclp::kHCursor, static_cast<std::intptr_t>(cursor));
+  }
+}
+
 }  // namespace cfx

@@ -1,4 +1,4 @@
-// Two window routines every dialog of the library uses.
+// Window routines every dialog and long operation of the library uses.
 #pragma once
 
 #include "platform/types.h"
@@ -14,5 +14,9 @@ void PumpMessages(plat::Ui& ui);
 /// Moves `window`, without resizing it or changing its Z order, to the centre of `reference`'s
 /// screen rectangle (the whole screen when there is none), kept on the screen.
 void CenterWindowOver(plat::Ui& ui, plat::HWnd window, plat::HWnd reference);
+
+/// Shows `cursor` now and makes it the class cursor of `window`'s class, so that the window
+/// keeps showing it while the pointer moves over it; with no window, only shows it.
+void SetWindowCursor(plat::Ui& ui, plat::HWnd window, plat::HCursor cursor);
 
 }  // namespace cfx

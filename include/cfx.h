@@ -198,6 +198,18 @@ typedef struct CFX_Transition {
 CFX_STATIC_ASSERT(offsetof(CFX_Transition, fromCheckpoint) == 0, "fromCheckpoint");
 CFX_STATIC_ASSERT(offsetof(CFX_Transition, toCheckpoint) == 4, "toCheckpoint");
 CFX_STATIC_ASSERT(sizeof(CFX_Transition) == 8, "transition size");
+/* ------------------------------------------------------------------------------------------
+ * One checkpoint that a copy reads, as CFX_SetCopyInProgress takes them: an array of entries
+ * that the front end keeps while the copy is registered.
+ */
+typedef struct CFX_CopyEntry {
+  int32_t data;       /* the front end's own; the library does not read it */
+  int32_t checkpoint; /* number of a checkpoint the copy reads */
+} CFX_CopyEntry;
+
+CFX_STATIC_ASSERT(offsetof(CFX_CopyEntry, data) == 0, "data");
+CFX_STATIC_ASSERT(offsetof(CFX_CopyEntry, checkpoint) == 4, "checkpoint");
+CFX_STATIC_ASSERT(sizeof(CFX_CopyEntry) == 8, "copy entry size");
 #undef CFX_P_
 
 /* ------------------------------------------------------------------------------------------
@@ -303,6 +315,154 @@ CFX_API int32_t CFX_CALL CFX_GetCheckpointCount(void);
  * after A), in the library's progress dialog, without asking anything; on a drive that is still
  * monitored the current checkpoint's folder stays. An empty set does nothing. */
 CFX_API void CFX_CALL CFX_CleanDrives(uint32_t drives);
+
+/* The checkpoint catalogue. */
+
+/* The head of the checkpoint list (the newest checkpoint), or NULL when there is none; walk on
+ * with CFX_GetNextCpt. The first call of a process reads the checkpoint folders of every
+ * monitored drive, finishing discards and deletions that were cut short; the list is then kept
+ * up to date in memory. Starts the library's timer thread (one per process). */
+CFX_API CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void);
+
+/* Checkpoint creation. */
+
+/* Takes a checkpoint described by `description` (at most 79 characters are kept) on the drives
+ * of `drives` (CFX_ALL_DRIVES: the monitored ones), which become the monitored drives: drives
+ * left out lose all their checkpoints. Drives that cannot be set up are named in a box (OK goes
+ * on without them, Cancel gives CFX_E_CANCELLED); a non-zero `quiet` shows no such box, and
+ * `quiet` 1 also no Retry/Cancel box when the engine refuses. A non-zero `atRestart` prepares
+ * the checkpoint only and restarts the machine once drive A: is empty (0). A non-zero
+ * `immediate` asks the engine once, at once. 0 on success, -1 when the engine refused and the
+ * user cancelled (or `quiet` is 1), the engine's own non-zero result with `immediate`, or -1
+ * when the new drive set cannot be recorded. */
+CFX_API int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives,
+                                           int32_t quiet, int32_t atRestart, int32_t immediate);
+
+/* Lets the user edit the description proposed in `buffer` (at least 80 characters) in the "New
+ * Checkpoint" dialog: 1 on OK, the buffer then holding the text (at most 79 characters and a
+ * terminator); 0 on Cancel, the buffer unchanged; -1 when the dialog cannot be shown (or
+ * `buffer` is NULL). */
+CFX_API int32_t CFX_CALL CFX_GetDescription(char* buffer);
+/* Preferences and view settings. */
+
+/* A zero flag stops the scheduled checkpoints; non-zero lets them run again. */
+CFX_API void CFX_CALL CFX_EnableAutoCpt(int32_t enable);
+
+/* Non-zero when the library asks before it discards checkpoints for a limit. */
+CFX_API int32_t CFX_CALL CFX_GetDiscardWarning(void);
+
+/* Sets the discard warning and stores it (ConfirmDiscard 1 or 0): the result of the ini
+ * write, 0 or -1. */
+CFX_API int32_t CFX_CALL CFX_SetDiscardWarning(int32_t warn);
+
+/* The days checkpoints are kept from a discard for the checkpoint space limit (0: none). */
+CFX_API int32_t CFX_CALL CFX_GetKeepDays(void);
+
+/* Sets and stores the keep days, or, while CFX_ChangeLimits defers them, holds them for
+ * CFX_ApplyNewKeepDays. 0. */
+CFX_API int32_t CFX_CALL CFX_SetKeepDays(int32_t days);
+
+/* Ends the deferral CFX_ChangeLimits started: the held keep days, when they differ, are stored
+ * and hold from the next start-up. Without a deferral it does nothing. 0. */
+CFX_API int32_t CFX_CALL CFX_ApplyNewKeepDays(void);
+
+/* The Viewer's settings in cpc.ini: 1 or 0 (details off and deltas only on by default). */
+CFX_API int32_t CFX_CALL CFX_GetShowDetails(void);
+CFX_API int32_t CFX_CALL CFX_GetShowDeltasOnly(void);
+
+/* Remembers drive index 0 to 25 as the one the Viewer shows: the drive index when it is the
+ * one remembered already (nothing written), else the result of the ini write, 0 or -1; -1 for
+ * another index. */
+CFX_API int32_t CFX_CALL CFX_SetLastViewDrive(uint32_t drive);
+
+/* The drive the Viewer showed last: its index, or 0xFFFFFFFF when none is known. */
+CFX_API uint32_t CFX_CALL CFX_GetLastViewDrive(void);
+
+/* Stores two values for the Viewer's checkpoint; the library reads them nowhere. */
+CFX_API void CFX_CALL CFX_SetCptInViewer(int32_t first, int32_t second);
+
+/* A copy out of checkpoints: while `active` is non-zero, no checkpoint listed in the `count`
+ * entries is chosen for discard, and the space monitor sets *stopFlag to 1 to stop the copy
+ * when free space runs out. The library keeps the two addresses: they must stay valid until
+ * the copy is registered again with `active` 0. */
+CFX_API void CFX_CALL CFX_SetCopyInProgress(int32_t active, int32_t* stopFlag,
+                                            const CFX_CopyEntry* entries, int32_t count);
+
+/* The free space, in KB, at or below which the library discards without asking: 10240. */
+CFX_API uint32_t CFX_CALL CFX_GetShutoffLimit(void);
+
+/* Kills the library's timer: 1, or 0 when there was none to kill. */
+CFX_API int32_t CFX_CALL CFX_KillTimer(void);
+
+/* 1 when a file can be created (and is deleted again) in the root folder of drive index 0 to
+ * 25, else 0. */
+CFX_API int32_t CFX_CALL CFX_VerifyWrite(int32_t drive);
+
+/* Uninstall. May run without CFX_Initialize. */
+
+/* Stops monitoring and removes every checkpoint of the monitored drives; commands 33333 (to
+ * "Vendrel Tolvane", before), 40001 (to "Vendrel Tolvane Checkpoint Viewer", after) and 57665
+ * (to "Vendrel Tolvane", after) go to the front ends' windows that exist. 0, or -1 when the
+ * engine is not usable (nothing is sent or removed). */
+CFX_API int32_t CFX_CALL CFX_UninstallCps(void);
+
+/* Removes the product's root folder with everything in it. 0. */
+CFX_API int32_t CFX_CALL CFX_UninstallPrograms(void);
+
+/* Dates and times, by the international settings of Windows. */
+
+/* The size of the text buffer of CFX_FormatDate; the text never needs more. */
+#define CFX_DATE_TEXT_SIZE 128
+/* The size of the text buffer of CFX_GetSpecialString: 7 characters and the terminator. */
+#define CFX_SPECIAL_STRING_SIZE 8
+
+/* Reads the international settings from WIN.INI and copies them into cpc.ini. 0. */
+CFX_API int32_t CFX_CALL CFX_SetWinIniState(void);
+
+/* Writes into `text` (CFX_DATE_TEXT_SIZE characters) the date, the time or both of a DOS date
+ * and time (date << 16 | time): the short date pattern, a blank, then hours, separator, minutes,
+ * a blank and the morning or afternoon suffix (empty on the 24-hour clock). With neither flag
+ * nothing is written. */
+CFX_API void CFX_CALL CFX_FormatDate(char* text, uint32_t dosDateTime, int32_t withDate,
+                                     int32_t withTime);
+
+/* For the names "sThousand", "sDecimal" and "sTime" (with case): stores the separator in
+ * *character and returns 1; otherwise 0 and nothing is stored. */
+CFX_API int32_t CFX_CALL CFX_GetSpecialChar(const char* name, char* character);
+
+/* For the names "s1159" and "s2359" (with case): copies the morning or afternoon suffix into
+ * `text` (CFX_SPECIAL_STRING_SIZE characters) and returns 1; otherwise 0. */
+CFX_API int32_t CFX_CALL CFX_GetSpecialString(const char* name, char* text);
+
+/* Deleting and discarding checkpoints. The caller holds CFX_GetDelChkptMutex around them. */
+
+/* Marks with CPTF_DELETE_DEPENDENT the checkpoints that must go with those the front end
+ * marked with CPTF_DELETE: their descendants, and for a checkpoint on the current line also
+ * the older ones of that line with their branches. 0. */
+CFX_API int32_t CFX_CALL CFX_QueryDelete(void);
+
+/* Removes every checkpoint marked CPTF_DELETE or CPTF_DELETE_DEPENDENT from every drive, in
+ * the library's progress dialog. 0. */
+CFX_API int32_t CFX_CALL CFX_Delete(void);
+
+/* Marks with CPTF_DISCARD, oldest first, the checkpoints to discard on drive index 0 to 25 so
+ * that `neededKB` are freed there: 1 when they free that much (or `neededKB` is 0), and 1 when
+ * the choice stopped at a checkpoint younger than the keep days (unless `ignoreKeepDays`);
+ * 0 when not enough can be chosen. The current checkpoint is chosen last, and only with
+ * `includeCurrent`. */
+CFX_API int32_t CFX_CALL CFX_QueryDiscard(int32_t drive, uint32_t neededKB, int32_t includeCurrent,
+                                          int32_t ignoreKeepDays);
+
+/* Discards on drive index 0 to 25 every checkpoint marked CPTF_DISCARD, in the library's
+ * progress dialog: their folders there keep only the header and the parent marker; one
+ * discarded on every drive it was on is removed. 0. */
+CFX_API int32_t CFX_CALL CFX_Discard(int32_t drive);
+
+/* Space monitor. */
+
+/* 1 when the checkpoint is younger than the keep days (or made in the future), else 0; the age
+ * is the time that really passed, daylight saving included. */
+CFX_API int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record);
 
 #ifdef __cplusplus
 }

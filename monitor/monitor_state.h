@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "cfx.h"
@@ -15,7 +16,9 @@ namespace cfx {
 
 struct MonitorState {
   // Timer thread. The countdowns and the first-run flag belong to the tick, on that thread.
+  std::mutex timerThreadMutex;                ///< guards timerThread (not held across waits)
   std::unique_ptr<plat::Thread> timerThread;  ///< started once, by the first CFX_GetCheckpoints
+  std::atomic<bool> timerStop{false};         ///< shut-down: the thread ends, and none starts
   std::atomic<std::uintptr_t> timerId{0};     ///< the thread timer; 0: none
   std::int32_t spaceCountdown = 0;            ///< ticks to the next space check
   std::int32_t scheduleCountdown = 5;         ///< ticks to the next schedule check

@@ -18,4 +18,24 @@ const plat::DialogTemplate& RemovalProgressDialog() {
   return dialog;
 }
 
+const plat::DialogTemplate& DescriptionDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = description_dialog::kId;
+    t.cx = 286;
+    t.cy = 78;
+    t.items = {
+        {plat::wc::kStatic, plat::id::kStatic, "Checkpoint Description:", 7, 7, 93, 8, 0, 0, false},
+        {plat::wc::kEdit, description_dialog::kEdit, "", 7, 24, 272, 14,
+         plat::es::kAutoHScroll | plat::ws::kBorder | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, plat::id::kOk, "OK", 89, 56, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 145, 56, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
 }  // namespace cfx

@@ -17,4 +17,14 @@ inline constexpr int kText = 1021;  ///< static text, centred, 7, 21, 188 x 14
 /// The template of dialog 109.
 const plat::DialogTemplate& RemovalProgressDialog();
 
+/// Dialog 105, the checkpoint description ("New Checkpoint", its caption set when it opens):
+/// 286 x 78 dialog units, a label, the description's edit and OK and Cancel.
+namespace description_dialog {
+inline constexpr int kId = 105;
+inline constexpr int kEdit = 1016;  ///< edit, auto horizontal scroll, border, tab stop
+}  // namespace description_dialog
+
+/// The template of dialog 105.
+const plat::DialogTemplate& DescriptionDialog();
+
 }  // namespace cfx

@@ -57,4 +57,23 @@ std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t n
   return Format("%s\\%06X\\%08X.spc", root.c_str(), static_cast<unsigned>(number), sizeKB);
 }
 
+std::optional<FolderState> ClassifyCheckpointFolder(const plat::FindData& entry) {
+  if ((entry.attributes & plat::attr::kDirectory) == 0) return std::nullopt;
+  const std::string_view name = entry.name;
+  if (name.size() != 6 && name.size() != 10) return std::nullopt;
+  const auto isHexDigit = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  };
+  if (!std::all_of(name.begin(), name.begin() + 6, isHexDigit)) return std::nullopt;
+  if (name.size() == 6) return FolderState::kLive;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  std::string suffix(name.substr(6));
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(), upper);
+  for (FolderState folderState :
+       {FolderState::kDiscarded, FolderState::kDiscarding, FolderState::kDeleting}) {
+    if (suffix == FolderSuffix(folderState)) return folderState;
+  }
+  return std::nullopt;
+}
+
 }  // namespace cfx

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "frame/library_state.h"
+#include "platform/files.h"
 
 namespace cfx {
 
@@ -46,9 +47,9 @@ std::string ParentMarkerPath(const LibraryState& state, int drive, std::int32_t 
 std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t number,
                             std::uint32_t sizeKB);
 
-/// The number a folder's name starts with, read as hexadecimal up to the first character that
-/// is not a hex digit (00001A.XXX is 26); none when the name does not start with a hex digit.
-/// A number too large for 32 bits reads as 0xFFFFFFFF.
-
+/// What an entry of a checkpoint root is: a folder named by six hex digits is live, and with
+/// .XXX, .DIS or .DEL after them (in any case) discarded, being discarded or being deleted;
+/// anything else (a file, another name) is no checkpoint folder.
+std::optional<FolderState> ClassifyCheckpointFolder(const plat::FindData& entry);
 
 }  // namespace cfx

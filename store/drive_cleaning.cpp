@@ -106,7 +106,7 @@ void RemovalPass(LibraryState& state, const Cleaning& cleaning) {
 
 /// The records other than the head lose the cleaned drives; one left on no drive is gone.
 void ForgetCleanedDrives(LibraryState& state, std::uint32_t drives) {
-  CheckpointRecord* head = state.store.list.head;
+  CheckpointRecord* head = state.store.list.head();
   if (head == nullptr) return;
   for (CheckpointRecord* record = head->next; record != nullptr; record = record->next) {
     const std::uint32_t before = record->driveSet;

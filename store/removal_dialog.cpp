@@ -44,11 +44,6 @@ plat::HWnd OwnProgressDialog(LibraryState& state) {
   return dialog;
 }
 
-void SetCursors(plat::Ui& ui, plat::HWnd dialog, plat::HCursor cursor) {
-  ui.SetCursor(cursor);
-  ui.SetClassLongPtr(dialog, plat::gclp::kHCursor, static_cast<std::intptr_t>(cursor));
-}
-
 void RunWork(RemovalRun& run) {
   run.workStarted = true;
   try {
@@ -75,9 +70,9 @@ void OnOpen(RemovalRun& run, plat::HWnd dialog) {
 void OnStartWork(RemovalRun& run, plat::HWnd dialog) {
   LibraryState& state = run.state;
   plat::Ui& ui = state.machine.ui();
-  SetCursors(ui, dialog, state.frame.waitCursor.load());
+  SetWindowCursor(ui, dialog, state.frame.waitCursor.load());
   RunWork(run);
-  SetCursors(ui, dialog, state.frame.arrowCursor.load());
+  SetWindowCursor(ui, dialog, state.frame.arrowCursor.load());
   ui.EndDialog(dialog, 0);
   state.store.progressDialog = plat::HWnd::kNone;
 }

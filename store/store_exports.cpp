@@ -1,9 +1,18 @@
 // The checkpoint store's exports: thin wrappers that run the internal functions of the same
 // name on the process's library state.
+#include <cstring>
+#include <string>
+
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
+#include "store/checkpoint_creation.h"
+#include "store/checkpoint_deletion.h"
+#include "store/checkpoint_discard.h"
+#include "store/checkpoint_enumeration.h"
 #include "store/checkpoint_list.h"
+#include "store/description_dialog.h"
+#include "store/discard_choice.h"
 #include "store/drive_cleaning.h"
 
 extern "C" {
@@ -20,6 +29,49 @@ int32_t CFX_CALL CFX_GetCheckpointCount(void) {
 
 void CFX_CALL CFX_CleanDrives(uint32_t drives) {
   cfx::GuardExport([&] { cfx::CFX_CleanDrives(cfx::ProcessState(), drives); });
+}
+
+CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void) {
+  return cfx::GuardExport<CheckpointRecord*>(
+      nullptr, [] { return cfx::CFX_GetCheckpoints(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives, int32_t quiet,
+                                   int32_t atRestart, int32_t immediate) {
+  return cfx::GuardExport<int32_t>(CFX_E_NO_MEMORY, [&] {
+    return cfx::CFX_NewCheckpoint(cfx::ProcessState(), description == nullptr ? "" : description,
+                                  drives, quiet, atRestart, immediate);
+  });
+}
+
+int32_t CFX_CALL CFX_GetDescription(char* buffer) {
+  return cfx::GuardExport<int32_t>(-1, [&] {
+    if (buffer == nullptr) return -1;
+    std::string description = buffer;
+    const std::int32_t result = cfx::CFX_GetDescription(cfx::ProcessState(), description);
+    if (result == 1) std::memcpy(buffer, description.c_str(), description.size() + 1);
+    return result;
+  });
+}
+
+int32_t CFX_CALL CFX_QueryDelete(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_QueryDelete(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_Delete(void) {
+  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_Delete(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_QueryDiscard(int32_t drive, uint32_t neededKB, int32_t includeCurrent,
+                                  int32_t ignoreKeepDays) {
+  return cfx::GuardExport<int32_t>(0, [&] {
+    return cfx::CFX_QueryDiscard(cfx::ProcessState(), drive, neededKB, includeCurrent,
+                                 ignoreKeepDays);
+  });
+}
+
+int32_t CFX_CALL CFX_Discard(int32_t drive) {
+  return cfx::GuardExport<int32_t>(0, [&] { return cfx::CFX_Discard(cfx::ProcessState(), drive); });
 }
 
 }  // extern "C"

@@ -6,24 +6,9 @@
 
 #include "cfx.h"
 #include "platform/types.h"
+#include "store/checkpoint_list.h"
 
 namespace cfx {
-
-/// The checkpoint list: records sorted by number, highest first, records with equal numbers in
-/// the order they were inserted, and their count. The library allocates and frees every record
-/// (store/checkpoint_list.h); front ends hold pointers into it, so a record is freed only by a
-/// compaction or by freeing the whole list. It has no lock of its own: store operations run
-/// under the library's mutexes.
-struct CheckpointList {
-  CheckpointList() = default;
-  CheckpointList(const CheckpointList&) = delete;
-  CheckpointList& operator=(const CheckpointList&) = delete;
-  /// Frees every record.
-  ~CheckpointList();
-
-  CheckpointRecord* head = nullptr;  ///< the newest checkpoint, normally the current one
-  std::int32_t count = 0;            ///< records in the list, removed ones included
-};
 
 /// What the removal progress dialog runs.
 enum class RemovalMode : std::int32_t { kNone = 0, kClean = 1, kDelete = 2, kDiscard = 3 };
@@ -40,6 +25,8 @@ struct RemovalProgress {
 
 struct StoreState {
   CheckpointList list;
+  /// The checkpoint folders were read into the list in this process (CFX_GetCheckpoints).
+  std::atomic<bool> catalogueRead{false};
   RemovalProgress removal;
   /// The progress dialog now open, or none: the removal dialog, or the restore's check dialog,
   /// which uses the same handle.

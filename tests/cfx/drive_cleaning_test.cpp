@@ -135,7 +135,7 @@ TEST_F(DriveCleaningTest, RecordsOtherThanTheHeadLoseTheCleanedDrives) {
       {0x18, 0, 0, CFX_SPACE_NONE, true},  // on no drive any more: gone
       {0x17, kC, kC, CFX_SPACE_NONE, false},
   };
-  const CheckpointRecord* record = state.store.list.head;
+  const CheckpointRecord* record = state.store.list.head();
   for (const Expected& e : expected) {
     ASSERT_NE(record, nullptr);
     SCOPED_TRACE(e.number);

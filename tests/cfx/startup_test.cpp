@@ -220,8 +220,8 @@ TEST(StartUpTest, ShutDownFreesTheListAndClosesTheMutexes) {
   EXPECT_EQ(::CFX_RelNewChkptMutex(), 1);
 
   EXPECT_EQ(::CFX_Terminate(), 0);
-  EXPECT_EQ(state.store.list.head, nullptr);
-  EXPECT_EQ(state.store.list.count, 0);
+  EXPECT_EQ(state.store.list.head(), nullptr);
+  EXPECT_EQ(state.store.list.count(), 0);
   EXPECT_EQ(state.frame.checkpointMutex, nullptr);
   EXPECT_EQ(state.frame.deleteCheckpointMutex, nullptr);
   EXPECT_EQ(state.frame.newCheckpointMutex, nullptr);

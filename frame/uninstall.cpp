@@ -1,0 +1,61 @@
+#include "frame/uninstall.h"
+
+#include <string>
+
+#include "engine/krc32.h"
+#include "frame/config_store.h"
+#include "frame/error_log.h"
+#include "platform/ui.h"
+#include "store/drive_cleaning.h"
+#include "store/folder_removal.h"
+
+namespace cfx {
+namespace {
+
+constexpr std::size_t kPathSize = 260;
+constexpr std::uint32_t kEngineNotUsable = 0xFFFFFFFF;
+
+/// Sends the command to the top-level window with that title, if there is one, and waits until
+/// it is handled.
+void SendCommandTo(plat::Ui& ui, std::string_view title, std::uint32_t command) {
+  const plat::HWnd window = ui.FindWindow("", title);
+  if (window != plat::HWnd::kNone) ui.SendMessage(window, plat::wm::kCommand, command, 0);
+}
+
+}  // namespace
+
+std::int32_t CFX_UninstallCps(LibraryState& state) {
+  FrameState& frame = state.frame;
+  if (frame.checkpointRoot.Get().empty()) {
+    std::string rootDir;
+    ReadProductKeyValue(state, "KrCpc", "RootDir", "C:\\VNTL", kPathSize, rootDir);
+    frame.rootDir.Set(rootDir);
+    frame.checkpointRoot.Set(rootDir + "\\CPS");
+    frame.monitoredDrives = CPC_GetCheckPointDrives();
+  }
+  if (frame.monitoredDrives == kEngineNotUsable) return -1;
+
+  plat::Ui& ui = state.machine.ui();
+  SendCommandTo(ui, kTrayWindowTitle, kTrayCommandBefore);
+  CPC_Identify();
+  CPC_SetCheckPointDrives(0);
+  CPC_CheckPoint();
+
+  // The engine monitors nothing now: no drive keeps its current checkpoint in the cleaning.
+  const std::uint32_t drives = frame.monitoredDrives.exchange(0);
+  {
+    LogSuppressionScope noLogging(frame.logSuppressed.uninstall);
+    CFX_CleanDrives(state, drives);
+  }
+  SendCommandTo(ui, kViewerWindowTitle, kViewerCommandAfter);
+  SendCommandTo(ui, kTrayWindowTitle, kTrayCommandAfter);
+  return 0;
+}
+
+std::int32_t CFX_UninstallPrograms(LibraryState& state) {
+  LogSuppressionScope noLogging(state.frame.logSuppressed.uninstall);
+  RemoveFolderTree(state, state.frame.rootDir.Get(), true, 0);
+  return 0;
+}
+
+}  // namespace cfx

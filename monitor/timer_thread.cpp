@@ -1,0 +1,91 @@
+#include "monitor/timer_thread.h"
+
+#include <memory>
+#include <mutex>
+
+#include "drives/drive_limits.h"
+#include "engine/krc32.h"
+#include "frame/export_guard.h"
+#include "frame/window_helpers.h"
+#include "platform/clock.h"
+#include "platform/threads.h"
+#include "platform/ui.h"
+
+namespace cfx {
+namespace {
+
+constexpr std::uint32_t kTickMs = 1000;
+constexpr std::uint32_t kLoopSleepMs = 1000;
+
+/// The state whose timer thread the calling thread is: the timer procedure gets no data of its
+/// own, and its ticks come only on that thread (in its loop, or in a dialog's loop on it).
+thread_local LibraryState* timerState = nullptr;
+
+void OnTimer(plat::HWnd, std::uint32_t, std::uintptr_t, std::uint32_t) {
+  if (timerState != nullptr) GuardExport([] { TimerTick(*timerState); });
+}
+
+std::uint32_t TimerThread(LibraryState& state) {
+  timerState = &state;
+  GuardExport([&] {
+    CPC_Identify();
+    CPC_CleanUpSegFiles();
+    plat::Ui& ui = state.machine.ui();
+    state.monitor.timerId = ui.SetTimer(plat::HWnd::kNone, 0, kTickMs, &OnTimer);
+    state.monitor.scheduleCountdown = 5;
+    state.monitor.firstRun = 1;
+    plat::Clock& clock = state.machine.clock();
+    plat::Threads& threads = state.machine.threads();
+    while (!state.monitor.timerStop) {
+      PumpMessages(ui);
+      const std::uint32_t before = clock.GetTickCount();
+      threads.Sleep(kLoopSleepMs);
+      // The machine's sleep ends early only when the machine closes: its threads must end.
+      if (clock.GetTickCount() - before < kLoopSleepMs) break;
+    }
+    KillLibraryTimer(state);
+  });
+  timerState = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+void StartTimerThread(LibraryState& state) {
+  MonitorState& monitor = state.monitor;
+  std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
+  if (monitor.timerThread != nullptr || monitor.timerStop) return;
+  std::unique_ptr<plat::Thread> thread;
+  if (state.machine.threads().CreateThread([&state] { return TimerThread(state); }, "cfx timer",
+                                           thread) == plat::err::kSuccess) {
+    monitor.timerThread = std::move(thread);
+  }
+}
+
+bool KillLibraryTimer(LibraryState& state) {
+  return state.machine.ui().KillTimer(plat::HWnd::kNone, state.monitor.timerId.exchange(0));
+}
+
+void StopTimerThread(LibraryState& state) {
+  MonitorState& monitor = state.monitor;
+  std::unique_ptr<plat::Thread> thread;
+  {
+    std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
+    monitor.timerStop = true;
+    thread = std::move(monitor.timerThread);
+  }
+  // Only the thread sets a timer: without one there is nothing to kill or to wait for.
+  if (thread == nullptr) return;
+  KillLibraryTimer(state);
+  if (thread->Id() != state.machine.threads().GetCurrentThreadId()) thread->Wait(plat::kInfinite);
+}
+
+void TimerTick(LibraryState& state) {
+  FrameState& frame = state.frame;
+  if (frame.iniChanged == 0) return;
+  // Lowered before the reading, so that a write made meanwhile raises it for the next tick.
+  if (!state.monitor.scheduleBeingSet) frame.iniChanged = 0;
+  ReadDriveLimits(state);
+}
+
+}  // namespace cfx

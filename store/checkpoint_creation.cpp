@@ -1,0 +1,197 @@
+#include "store/checkpoint_creation.h"
+
+#include <optional>
+#include <string>
+
+#include "cfx.h"
+#include "drives/drive_index.h"
+#include "drives/drive_inventory.h"
+#include "drives/drive_marker.h"
+#include "engine/krc32.h"
+#include "frame/config_store.h"
+#include "frame/error_log.h"
+#include "frame/text_format.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/system.h"
+#include "platform/ui.h"
+#include "resources/string_format.h"
+#include "resources/string_table.h"
+#include "store/checkpoint_header.h"
+#include "store/checkpoint_list.h"
+#include "store/checkpoint_paths.h"
+#include "store/drive_cleaning.h"
+#include "store/drives_to_clean.h"
+#include "store/floppy_removal.h"
+#include "store/folder_creation.h"
+#include "store/folder_removal.h"
+#include "store/parent_marker.h"
+
+namespace cfx {
+namespace {
+
+constexpr std::uint32_t kCannotCreate = 43;      ///< the engine refused: Retry or Cancel
+constexpr std::uint32_t kSetupFailed = 44;       ///< the drive box: the drives that failed
+constexpr std::uint32_t kSetupConsequence = 45;  ///< what continuing does
+constexpr std::uint32_t kContinueQuestion = 46;  ///< "Do you want to continue?"
+constexpr std::size_t kTextSize = 400;
+constexpr int kTries = 3;
+constexpr std::uint32_t kRetryPauseMs = 500;
+
+/// Sets up the folder of checkpoint `number` on the drive, step by step, stopping at the first
+/// failure (each logs its own): true when every step worked.
+bool PrepareFolder(LibraryState& state, int drive, std::int32_t number,
+                   std::string_view description, bool newDrive) {
+  const std::string folder = CheckpointFolder(state, drive, number);
+  if (folder.empty()) return false;
+  if (plat::PathExists(state.machine.files(), folder)) {
+    LogError(state, "Deleting existing checkpoint ", folder, 0);
+    RemoveFolderTree(state, folder, true, 0);
+  }
+  const std::string header = folder + "\\CPC.HDR";
+  return CreateParentFolders(state, header) == 0 &&
+         (number <= 1 || WriteParentMarker(state, DriveLetter(drive), number, number - 1) == 0) &&
+         WriteCheckpointHeader(state, header, description) == 0 &&
+         CreateFolderPath(state, folder + "\\DIRS") == 0 &&
+         CreateFolderPath(state, folder + "\\FILES") == 0 &&
+         (!newDrive || CreateDriveMarker(state, drive) == 0);
+}
+
+/// Removes the folder of checkpoint `number` from every drive A: to Z: of `drives`.
+void RemoveFolders(LibraryState& state, std::uint32_t drives, std::int32_t number) {
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (HasDrive(drives, drive))
+      RemoveFolderTree(state, CheckpointFolder(state, drive, number), true, 0);
+  }
+}
+
+/// Names the drives that could not be set up and asks whether to go on without them.
+bool UserContinuesWithout(LibraryState& state, std::uint32_t failed) {
+  const std::string product(kProductName);
+  std::string text = FormatString(kSetupFailed, kTextSize, product.c_str());
+  const char* separator = "";
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!HasDrive(failed, drive)) continue;
+    text += Format("%s%c:", separator, DriveLetter(drive));
+    separator = ", ";
+  }
+  text += FormatString(kSetupConsequence, kTextSize, product.c_str());
+  text += LoadString(kContinueQuestion, kTextSize);
+  return state.machine.ui().MessageBox(state.frame.ownerWindow.load(), text, product,
+                                       plat::mb::kOkCancel) == plat::id::kOk;
+}
+
+/// The new checkpoint's record, at the head of the list, read from the first drive set up.
+void ListNewCheckpoint(LibraryState& state, std::int32_t number, std::uint32_t drives,
+                       std::optional<int> firstDrive) {
+  CheckpointRecord* record = NewCheckpointRecord(state, number, false);
+  if (record == nullptr) return;
+  record->parentNumber = -1;
+  if (firstDrive) {
+    ReadParentNumber(state, *record, *firstDrive, number);
+    ReadCheckpointHeader(state, *record, *firstDrive, number);
+  }
+  record->driveSet = drives;
+  PutCheckpointAtHead(state, record);
+}
+
+/// What `atRestart` does instead of taking the checkpoint: the machine takes it as it starts.
+void PrepareForRestart(LibraryState& state, std::int32_t number, std::uint32_t dropped) {
+  state.restore.restartPending = true;
+  RecordDrivesToClean(state, dropped);
+  CFX_WriteIniString(state, kIniSection, "checkPointN", Format("%08X", number));
+  WaitForFloppyRemoval(state);
+  state.machine.system().ExitWindows(plat::exit_windows::kReboot);
+}
+
+}  // namespace
+
+std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description,
+                               std::uint32_t drives, std::int32_t quiet, std::int32_t atRestart,
+                               std::int32_t immediate) {
+  FrameState& frame = state.frame;
+  const std::uint32_t oldDrives = frame.monitoredDrives.load();
+  std::uint32_t dropped = oldDrives & ~drives;
+  std::uint32_t failed = 0;
+  std::optional<int> firstDrive;
+  CompactCheckpointList(state);
+
+  if (drives == kAllDrives) drives = oldDrives;
+  drives &= kLetterDrives;
+  const std::int32_t number =
+      drives != 0 && oldDrives != 0 ? frame.currentCheckpoint.load() + 1 : 1;
+
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!HasDrive(drives, drive)) continue;
+    if (PrepareFolder(state, drive, number, description, !HasDrive(oldDrives, drive))) {
+      if (!firstDrive) firstDrive = drive;
+    } else {
+      failed |= DriveBit(drive);
+    }
+  }
+
+  if (failed != 0) {
+    if (quiet == 0 && !UserContinuesWithout(state, failed)) {
+      RemoveFolders(state, drives & ~failed, number);
+      return CFX_E_CANCELLED;
+    }
+    RemoveFolders(state, failed, number);
+    drives &= ~failed;
+    // The box says that these drives lose their existing checkpoints: those that were
+    // monitored are cleaned with the dropped ones (or recorded for cleaning at the restart).
+    dropped |= failed & oldDrives;
+  }
+
+  if (drives != frame.monitoredDrives.load()) {
+    if (const std::int32_t result = CFX_NewDriveVector(state, drives, atRestart != 0 ? 0 : 1)) {
+      return result;
+    }
+  }
+
+  if (drives == 0) {
+    for (CheckpointRecord* r = state.store.list.head(); r != nullptr; r = r->next) {
+      r->flags |= CPTF_REMOVED;
+    }
+    CompactCheckpointList(state);
+  }
+
+  plat::Registry& registry = state.machine.registry();
+  registry.Flush(registry.LocalMachine());
+
+  if (atRestart != 0) {
+    PrepareForRestart(state, number, dropped);
+    return 0;
+  }
+
+  const std::int32_t result =
+      immediate != 0 ? CPC_CheckPoint_Now() : TakeCheckpointWithRetry(state, quiet);
+  if (result != 0) {
+    RemoveFolders(state, drives, number);
+    if (frame.monitoredDrives.load() != oldDrives) CFX_NewDriveVector(state, oldDrives, 1);
+    return result;
+  }
+
+  ListNewCheckpoint(state, number, drives, firstDrive);
+  if (dropped != 0) CFX_CleanDrives(state, dropped);
+  frame.currentCheckpoint = number;
+  return 0;
+}
+
+std::int32_t TakeCheckpointWithRetry(LibraryState& state, std::int32_t quiet) {
+  const std::string product(kProductName);
+  for (;;) {
+    for (int failures = 0;;) {
+      if (CPC_CheckPoint() == 0) return 0;
+      if (++failures == kTries) break;
+      state.machine.threads().Sleep(kRetryPauseMs);
+    }
+    const std::string text = FormatString(kCannotCreate, kTextSize, product.c_str());
+    if (quiet == 1) return -1;
+    const int answer =
+        state.machine.ui().MessageBox(state.frame.ownerWindow.load(), text, product,
+                                      plat::mb::kRetryCancel | plat::mb::kIconExclamation);
+    if (answer != plat::id::kRetry) return -1;
+  }
+}
+
+}  // namespace cfx

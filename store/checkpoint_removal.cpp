@@ -1,0 +1,48 @@
+#include "store/checkpoint_removal.h"
+
+#include <string>
+
+#include "drives/drive_index.h"
+#include "frame/error_log.h"
+#include "frame/window_helpers.h"
+#include "platform/files.h"
+#include "store/checkpoint_paths.h"
+#include "store/folder_removal.h"
+#include "store/removal_dialog.h"
+
+namespace cfx {
+
+void RemoveCheckpointEverywhere(LibraryState& state, CheckpointRecord* record) {
+  if (record == nullptr) return;
+  const std::uint32_t drives = record->driveSet;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!HasDrive(drives, drive)) continue;
+    ShowRemovalStep(state, RemovalStep::kRemoving, record->number, drive);
+    RemoveCheckpointFromDrive(state, record, drive, true);
+    PumpMessages(state.machine.ui());
+  }
+  record->flags |= CPTF_REMOVED;
+}
+
+void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, int drive,
+                               bool renameFirst) {
+  if (record == nullptr || drive < 0 || drive >= kDriveCount) return;
+  const FolderState onDisk =
+      HasDrive(record->discardedSet, drive) ? FolderState::kDiscarded : FolderState::kLive;
+  const std::string folder = CheckpointFolder(state, drive, record->number, onDisk);
+  if (!folder.empty()) {
+    if (renameFirst) {
+      const std::string deleting =
+          CheckpointFolder(state, drive, record->number, FolderState::kDeleting);
+      if (const plat::Error error = state.machine.files().MoveFile(folder, deleting)) {
+        LogError(state, "Unable to rename folder: ", folder, error);
+      }
+      RemoveFolderTree(state, deleting, true, 0);
+    } else {
+      RemoveFolderTree(state, folder, true, 0);
+    }
+  }
+  record->driveSet &= ~DriveBit(drive);
+}
+
+}  // namespace cfx

@@ -1,0 +1,68 @@
+#include "store/checkpoint_space.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drives/drive_index.h"
+#include "engine/krc32.h"
+#include "frame/file_creation.h"
+#include "frame/text_format.h"
+#include "platform/files.h"
+#include "store/checkpoint_paths.h"
+#include "store/folder_size.h"
+
+namespace cfx {
+namespace {
+
+/// The KB the first space marker of the folder names, if it has one whose name is a number.
+std::optional<std::uint32_t> MarkedSpace(LibraryState& state, const std::string& folder) {
+  std::vector<plat::FindData> found;
+  if (state.machine.files().Find(folder + "\\*.spc", found) != plat::err::kSuccess) return {};
+  for (const plat::FindData& entry : found) {
+    if (const std::optional<std::uint32_t> size = ReadHex(entry.name)) return size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
+                           std::int32_t number, std::optional<std::uint32_t>& unit) {
+  if (drive < 0 || drive >= kDriveCount) return;
+  std::int32_t& space = record.spaceKB[drive];
+  const std::string folder = CheckpointFolder(state, drive, number);
+  if (folder.empty()) return;
+  if (const std::optional<std::uint32_t> marked = MarkedSpace(state, folder)) {
+    space = static_cast<std::int32_t>(*marked);
+    return;
+  }
+  if (number == state.frame.currentCheckpoint.load()) {
+    space = CPC_GetDiskSpaceUsed(drive) / 1024;
+    return;
+  }
+  if (HasDrive(record.discardedSet, drive)) {
+    space = 0;
+    return;
+  }
+  if (!unit) unit = AllocationUnitOf(state, DriveLetter(drive));
+  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number, *unit);
+  CreateEmptyFile(state, SpaceMarkerPath(state, drive, number, size), "Error creating space file ");
+  space = static_cast<std::int32_t>(size);
+}
+
+std::uint32_t CheckpointSpaceOnDrive(LibraryState& state, CheckpointRecord& record,
+                                     std::int32_t drive) {
+  if (!IsDriveIndex(drive)) return 0;
+  const std::int32_t entry = record.spaceKB[drive];
+  if (entry == CFX_SPACE_NONE || HasDrive(record.discardedSet, drive) ||
+      (record.flags & CPTF_REMOVED) != 0) {
+    return 0;
+  }
+  if (entry != CFX_SPACE_UNSIZED) return static_cast<std::uint32_t>(entry);
+  const std::uint32_t sizeKB = SizeCheckpointFolder(state, DriveLetter(drive), record.number);
+  record.spaceKB[drive] = static_cast<std::int32_t>(sizeKB);
+  return sizeKB;
+}
+
+}  // namespace cfx

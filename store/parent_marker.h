@@ -1,0 +1,24 @@
+// The parent marker of a checkpoint folder: an empty file "%06X.PAR" named after the number of
+// the checkpoint this one was taken after (000007.PAR in the folder of checkpoint 8).
+#pragma once
+
+#include <cstdint>
+
+#include "cfx.h"
+#include "frame/library_state.h"
+
+namespace cfx {
+
+/// Creates the empty marker naming `parent` in the live folder of checkpoint `number` on the
+/// drive with that letter (created always, write access, no sharing): 0, or -1005 when it
+/// cannot be created, logged as "Unable to create file: ".
+std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t number,
+                               std::int32_t parent);
+
+/// Sets the record's parentNumber from the first "*.PAR" in the folder of checkpoint `number`
+/// on drive index `drive` (the .XXX folder when the drive is in its discardedSet), its name
+/// read as hexadecimal; -1 when there is none or its name starts with no hex digit.
+void ReadParentNumber(LibraryState& state, CheckpointRecord& record, int drive,
+                      std::int32_t number);
+
+}  // namespace cfx
