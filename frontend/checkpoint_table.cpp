@@ -68,4 +68,11 @@ std::string CheckpointTable(const std::vector<CheckpointRecord*>& rows,
   return table.Render();
 }
 
+std::string CatalogueText() {
+  const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
+  if (checkpoints.empty()) return "No checkpoints.\n";
+  return CheckpointTable(checkpoints, checkpoints, SpaceOf(checkpoints).monitored) + "\n" +
+         kMarksLegend;
+}
+
 }  // namespace tolvane

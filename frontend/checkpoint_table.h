@@ -20,6 +20,10 @@ std::string CheckpointDate(const CheckpointRecord& record);
 std::string CheckpointTable(const std::vector<CheckpointRecord*>& rows,
                             const std::vector<CheckpointRecord*>& all, std::uint32_t drives);
 
+/// The whole catalogue as a table with the line that explains its marks, or a line saying
+/// there is no checkpoint.
+std::string CatalogueText();
+
 /// The line that explains the marks.
 inline constexpr const char* kMarksLegend =
     "* the current checkpoint   + the checkpoints it was taken after\n";

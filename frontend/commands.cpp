@@ -3,10 +3,9 @@
 namespace tolvane {
 
 const std::vector<Command>& Commands() {
-  // list, create, delete and discard join as soon as the library exports the catalogue,
-  // creation, deletion and discard (see CMakeLists.txt).
   static const std::vector<Command> commands = {
-      DrivesCommand(),
+      ListCommand(),   CreateCommand(), DeleteCommand(),
+      DiscardCommand(), DrivesCommand(),
       MachineInitCommand(),
   };
   return commands;

@@ -72,7 +72,7 @@ int DiscardChosen(Session& session) {
     if (!enough && !line.Has("include-current")) why += " but the current one (--include-current)";
     return Fail(line, kExitFailure, "nothing to discard on " + where + ": " + why);
   }
-  Say("To discard on " + where + ":\n" + CheckpointTable(chosen, checkpoints, 1u << drive));
+  Say("To discard on drive " + where + "\n" + CheckpointTable(chosen, checkpoints, 1u << drive));
   std::string question = (chosen.size() == 1 ? "Checkpoint " : "Checkpoints ") +
                          NumberList(chosen) + (chosen.size() == 1 ? " is" : " are") +
                          " to be discarded on drive " + where + ", which frees about " +

@@ -1,5 +1,6 @@
 // tolvane drives: the drives fit for checkpoints with their size, free space, the space the
 // checkpoints take and the two limits.
+#include "frontend/catalogue.h"
 #include "frontend/commands.h"
 #include "frontend/drive_table.h"
 
@@ -22,7 +23,7 @@ std::string Check(const CommandLine& line) {
 }
 
 int Run(Session& session) {
-  Say(DriveTable(session.machine.volumes(), std::nullopt));
+  Say(DriveTable(session.machine.volumes(), SpaceOf(Checkpoints())));
   return kExitSuccess;
 }
 

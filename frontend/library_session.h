@@ -1,5 +1,6 @@
 // One use of the library by the front end, from start to end: CFX_Initialize(0), the front
-// end's window made and registered with CFX_Initialize, and CFX_Terminate last.
+// end's window made and registered with CFX_Initialize, the international settings read with
+// CFX_SetWinIniState, and CFX_Terminate last.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@ namespace tolvane {
 
 class LibrarySession {
  public:
-  /// Starts the library on the current machine and registers the front end's window.
+  /// Starts the library on the current machine, registers the front end's window and reads
+  /// the machine's international settings.
   LibrarySession();
   /// Handles the messages still waiting, then CFX_Terminate.
   ~LibrarySession();

@@ -20,18 +20,6 @@ std::string Check(const CommandLine& line) {
   return line.operands.empty() ? "" : "takes no operands";
 }
 
-}  // namespace
-
-/// The catalogue with its legend, or a line saying there is none; shared with the overview.
-std::string CatalogueText() {
-  const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
-  if (checkpoints.empty()) return "No checkpoints.\n";
-  return CheckpointTable(checkpoints, checkpoints, SpaceOf(checkpoints).monitored) + "\n" +
-         kMarksLegend;
-}
-
-namespace {
-
 int Run(Session&) {
   Say(CatalogueText());
   return kExitSuccess;

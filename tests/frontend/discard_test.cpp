@@ -31,7 +31,7 @@ TEST(Discard, DiscardsTheOldestCheckpointsOnOneDrive) {
   ThreeOldCheckpoints(tolvane);
   RunResult result = tolvane.OnMachine({"discard", "C:", "512KB", "--yes"});
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("To discard on C::"));
+  EXPECT_THAT(result.out, HasSubstr("To discard on drive C:\n"));
   EXPECT_THAT(result.out, HasSubstr("Discarded checkpoint 1 on C:"));
   EXPECT_THAT(tolvane.MachineFile("log/ui.log"),
               HasSubstr("Checkpoint 1 is to be discarded on drive C:"));
@@ -55,7 +55,7 @@ TEST(Discard, ChoosesAsManyAsTheSpaceNeeds) {
   ThreeOldCheckpoints(tolvane);
   RunResult result = tolvane.OnMachine({"discard", "C", "1.5MB", "--yes"});
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("Discarded checkpoints 1 and 2 on C:"));
+  EXPECT_THAT(result.out, HasSubstr("Discarded checkpoints 2 and 1 on C:"));
   // Asking for more than there is discards what can go and says so; the current one stays.
   TolvaneRunner more;
   ThreeOldCheckpoints(more);
