@@ -51,4 +51,8 @@ std::string NumberList(const std::vector<CheckpointRecord*>& checkpoints) {
   return text;
 }
 
+std::string CheckpointsNamed(const std::vector<CheckpointRecord*>& checkpoints) {
+  return (checkpoints.size() == 1 ? "checkpoint " : "checkpoints ") + NumberList(checkpoints);
+}
+
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "cfx.h"
@@ -29,5 +30,8 @@ CheckpointSpace SpaceOf(const std::vector<CheckpointRecord*>& checkpoints);
 
 /// "1", "1 and 2", "1, 2 and 3".
 std::string NumberList(const std::vector<CheckpointRecord*>& checkpoints);
+
+/// "checkpoint 1", "checkpoints 1 and 2".
+std::string CheckpointsNamed(const std::vector<CheckpointRecord*>& checkpoints);
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #include "frontend/checkpoint_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/catalogue.h"
@@ -66,6 +67,28 @@ std::string CheckpointTable(const std::vector<CheckpointRecord*>& rows,
     table.AddRow(std::move(cells));
   }
   return table.Render();
+}
+
+std::string CheckpointLines(const std::vector<CheckpointRecord*>& rows, std::size_t most) {
+  const std::size_t shown = std::min(rows.size(), most);
+  std::size_t numberWidth = 0, dateWidth = 0;
+  std::vector<std::string> dates;
+  for (std::size_t i = 0; i < shown; ++i) {
+    dates.push_back(CheckpointDate(*rows[i]));
+    numberWidth = std::max(numberWidth, std::to_string(rows[i]->number).size());
+    dateWidth = std::max(dateWidth, dates.back().size());
+  }
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::string number = std::to_string(rows[i]->number);
+    std::string line = "  " + std::string(numberWidth - number.size(), ' ') + number + "  " +
+                       dates[i] + std::string(dateWidth - dates[i].size(), ' ') + "  " +
+                       Description(*rows[i]);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  if (rows.size() > shown) text += "  and " + std::to_string(rows.size() - shown) + " more\n";
+  return text;
 }
 
 std::string CatalogueText() {

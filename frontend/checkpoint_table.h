@@ -2,6 +2,7 @@
 // (CFX_FormatDate), description, drives, and the space on each drive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ std::string CheckpointDate(const CheckpointRecord& record);
 /// checkpoints it was taken after.
 std::string CheckpointTable(const std::vector<CheckpointRecord*>& rows,
                             const std::vector<CheckpointRecord*>& all, std::uint32_t drives);
+
+/// One line per record for the text of a question: "  2  11/10/1999 2:05 PM  Before the
+/// update", the numbers and dates aligned; after `most` records one line tells how many more
+/// there are.
+std::string CheckpointLines(const std::vector<CheckpointRecord*>& rows, std::size_t most);
 
 /// The whole catalogue as a table with the line that explains its marks, or a line saying
 /// there is no checkpoint.

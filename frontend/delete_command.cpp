@@ -79,22 +79,26 @@ int DeleteMarked(Session& session) {
   }
   Say("To delete from every drive:\n" + CheckpointTable(going, checkpoints, drives));
 
-  std::string question = (going.size() == 1 ? "Checkpoint " : "Checkpoints ") + NumberList(going) +
-                         (going.size() == 1 ? " is" : " are") + " to be deleted from every drive.";
+  const bool one = going.size() == 1;
+  std::string question = Capitalised(CheckpointsNamed(going)) + (one ? " is" : " are") +
+                         " to be deleted from every drive:\n\n" +
+                         CheckpointLines(going, kQuestionLines) + "\n";
   if (!dependents.empty()) {
-    question += " " + NumberList(dependents) + (dependents.size() == 1 ? " goes" : " go") +
-                " with the checkpoints chosen, which " + (dependents.size() == 1 ? "it" : "they") +
-                " depend on or which depend on " + (dependents.size() == 1 ? "it" : "them") + ".";
+    const bool oneChosen = going.size() - dependents.size() == 1;
+    question += Capitalised(CheckpointsNamed(dependents)) +
+                (dependents.size() == 1 ? " goes too: it" : " go too: they") +
+                " cannot be kept without the " + (oneChosen ? "checkpoint" : "checkpoints") +
+                " chosen.\n";
   }
-  question += "\n\nWhat they recorded cannot be restored afterwards. Delete them?";
+  question += std::string("What ") + (one ? "it" : "they") +
+              " recorded cannot be restored afterwards. Delete " + (one ? "it" : "them") + "?";
   if (!AskYesNo(session.library.window(), question)) {
     for (CheckpointRecord* record : chosen) record->flags &= ~CPTF_DELETE;
     return Fail(line, kExitCancelled, "cancelled: nothing was deleted");
   }
-  const std::string deleted = NumberList(going);
+  const std::string deleted = CheckpointsNamed(going);
   CFX_Delete();
-  Say("Deleted " + std::string(going.size() == 1 ? "checkpoint " : "checkpoints ") + deleted +
-      ".\n");
+  Say("Deleted " + deleted + ".\n");
   return kExitSuccess;
 }
 

@@ -73,27 +73,26 @@ int DiscardChosen(Session& session) {
     return Fail(line, kExitFailure, "nothing to discard on " + where + ": " + why);
   }
   Say("To discard on drive " + where + "\n" + CheckpointTable(chosen, checkpoints, 1u << drive));
-  std::string question = (chosen.size() == 1 ? "Checkpoint " : "Checkpoints ") +
-                         NumberList(chosen) + (chosen.size() == 1 ? " is" : " are") +
+  const bool one = chosen.size() == 1;
+  std::string question = Capitalised(CheckpointsNamed(chosen)) + (one ? " is" : " are") +
                          " to be discarded on drive " + where + ", which frees about " +
                          HumanKB(freed) + " there";
-  if (freed < needed) question += " (" + HumanKB(needed) + " were asked)";
-  question += ". What " + std::string(chosen.size() == 1 ? "it" : "they") + " recorded on " +
-              where + " cannot be restored afterwards.\n\nDiscard " +
-              (chosen.size() == 1 ? "it" : "them") + "?";
+  if (freed < needed) question += " of the " + HumanKB(needed) + " asked";
+  question += ":\n\n" + CheckpointLines(chosen, kQuestionLines) + "\nWhat " +
+              (one ? "it" : "they") + " recorded on " + where +
+              " cannot be restored afterwards. Discard " + (one ? "it" : "them") + "?";
   if (freed < needed) {
-    Say(std::string("These free about ") + HumanKB(freed) + " of the " + HumanKB(needed) +
-        " asked: " +
-        (enough ? "older ones are younger than the days to keep checkpoints\n"
+    Say("These free about " + HumanKB(freed) + " of the " + HumanKB(needed) + " asked: " +
+        (enough ? "the others are younger than the days to keep checkpoints "
+                  "(--ignore-keep-days lets them go)\n"
                 : "no other checkpoint there can be discarded\n"));
   }
   if (!AskYesNo(session.library.window(), question)) {
     return Fail(line, kExitCancelled, "cancelled: nothing was discarded");
   }
-  const std::string discarded = NumberList(chosen);
+  const std::string discarded = CheckpointsNamed(chosen);
   CFX_Discard(drive);
-  Say("Discarded " + std::string(chosen.size() == 1 ? "checkpoint " : "checkpoints ") + discarded +
-      " on " + where + ", about " + HumanKB(freed) + ".\n");
+  Say("Discarded " + discarded + " on " + where + ", about " + HumanKB(freed) + ".\n");
   return kExitSuccess;
 }
 

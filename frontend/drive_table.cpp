@@ -14,19 +14,15 @@ std::string Limit(std::uint32_t kilobytes) {
 
 }  // namespace
 
-std::string DriveTable(plat::Volumes& volumes, const std::optional<CheckpointSpace>& space) {
+std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space) {
   using Align = TextTable::Align;
-  std::vector<TextTable::Column> columns = {{"Drive", Align::kLeft},
-                                            {"Label", Align::kLeft},
-                                            {"Size", Align::kRight},
-                                            {"Free", Align::kRight}};
-  if (space) columns.push_back({"Checkpoints", Align::kRight});
-  columns.push_back({"Limit", Align::kRight});
-  columns.push_back({"Keep free", Align::kRight});
-  if (space) columns.push_back({"Monitored", Align::kLeft});
+  std::vector<TextTable::Column> columns = {
+      {"Drive", Align::kLeft},      {"Label", Align::kLeft},        {"Size", Align::kRight},
+      {"Free", Align::kRight},      {"Checkpoints", Align::kRight}, {"Limit", Align::kRight},
+      {"Keep free", Align::kRight}, {"Monitored", Align::kLeft}};
   TextTable table(std::move(columns));
 
-  const std::uint32_t drives = CFX_GetFixedDrives() | (space ? space->monitored : 0);
+  const std::uint32_t drives = CFX_GetFixedDrives() | space.monitored;
   for (int drive = 0; drive < 26; ++drive) {
     if ((drives & (1u << drive)) == 0) continue;
     std::vector<std::string> row = {DriveName(drive)};
@@ -42,14 +38,13 @@ std::string DriveTable(plat::Volumes& volumes, const std::optional<CheckpointSpa
       row.push_back("?");
       row.push_back("?");
     }
-    const bool monitored = space && (space->monitored & (1u << drive)) != 0;
-    if (space)
-      row.push_back(monitored ? HumanKB(space->kilobytes[static_cast<std::size_t>(drive)]) : "-");
+    const bool monitored = (space.monitored & (1u << drive)) != 0;
+    row.push_back(monitored ? HumanKB(space.kilobytes[static_cast<std::size_t>(drive)]) : "-");
     CFX_DriveLimits limits{CFX_LIMIT_UNSET, CFX_LIMIT_UNSET};
     CFX_GetDriveLimits(drive, &limits);
     row.push_back(Limit(limits.maxUse));
     row.push_back(Limit(limits.minFree));
-    if (space) row.push_back(monitored ? "yes" : "no");
+    row.push_back(monitored ? "yes" : "no");
     table.AddRow(std::move(row));
   }
   return table.Render();

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/volumes.h"
@@ -19,7 +18,7 @@ struct CheckpointSpace {
 };
 
 /// One row per fixed drive (CFX_GetFixedDrives) and per monitored drive; the label comes from
-/// the machine's volume information. Without `space` the checkpoint columns are left out.
-std::string DriveTable(plat::Volumes& volumes, const std::optional<CheckpointSpace>& space);
+/// the machine's volume information.
+std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space);
 
 }  // namespace tolvane

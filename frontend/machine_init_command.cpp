@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "cfx.h"
+#include "frontend/catalogue.h"
 #include "frontend/commands.h"
 #include "frontend/demo_machine.h"
 #include "frontend/drive_table.h"
@@ -90,7 +91,8 @@ int Run(const CommandLine& line) {
   // The installer's last step: one start of the library, which writes the default limits into
   // cpc.ini and the headers of checkpoint 1.
   const std::int32_t started = CFX_Initialize(nullptr);
-  const std::string drives = started == 0 ? DriveTable(machine->volumes(), std::nullopt) : "";
+  const std::string drives =
+      started == 0 ? DriveTable(machine->volumes(), SpaceOf(Checkpoints())) : "";
   CFX_Terminate();
   if (started != 0) {
     return Fail(

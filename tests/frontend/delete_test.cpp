@@ -32,7 +32,12 @@ TEST(Delete, TakesTheOlderCheckpointsOfTheCurrentLineWithIt) {
   EXPECT_THAT(result.out, ::testing::ContainsRegex("\n1\\+ .*Initial Checkpoint"));
   EXPECT_THAT(result.out, HasSubstr("Deleted checkpoints 2 and 1.\n"));
   const std::string ui = tolvane.MachineFile("log/ui.log");
-  EXPECT_THAT(ui, HasSubstr("Checkpoints 2 and 1 are to be deleted from every drive. 1 goes with"));
+  // The question names what goes, one line each (ui.log writes its line breaks as \n).
+  EXPECT_THAT(ui, HasSubstr("Checkpoints 2 and 1 are to be deleted from every drive:\\n\\n"
+                            "  2  11/10/1999 2:05 PM  Second\\n"
+                            "  1  11/10/1999 2:05 PM  Initial Checkpoint\\n\\n"
+                            "Checkpoint 1 goes too: it cannot be kept without the checkpoint "
+                            "chosen.\\nWhat they recorded cannot be restored afterwards."));
   EXPECT_THAT(ui, HasSubstr("message box \"Tolvane\" ended with 6"));
   EXPECT_THAT(ui, HasSubstr("Removing Checkpoint"));
   for (const char* gone : {"000001", "000002"}) {

@@ -69,7 +69,9 @@ TolvaneRunner::~TolvaneRunner() {
 RunResult TolvaneRunner::Run(const std::vector<std::string>& arguments, std::string_view script,
                              const std::vector<std::string>& environment) {
   const std::string run = folder_ + "/run" + std::to_string(++runs_);
-  std::string command = "env -u TOLVANE_MACHINE -u TOLVANE_UI_SCRIPT";
+  // The demo machine, when a run makes one, goes into the test's folder, never the user's.
+  std::string command =
+      "env -u TOLVANE_MACHINE -u TOLVANE_UI_SCRIPT XDG_DATA_HOME=" + Quote(folder_ + "/data");
   if (!script.empty()) {
     WriteHost(run + ".script", script);
     command += " TOLVANE_UI_SCRIPT=" + Quote(run + ".script");

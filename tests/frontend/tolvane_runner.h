@@ -32,7 +32,8 @@ class TolvaneRunner {
   /// The test's machine: <folder>/machine.
   std::string machine() const { return folder_ + "/machine"; }
 
-  /// Runs tolvane with the arguments, standard input from /dev/null, without TOLVANE_MACHINE;
+  /// Runs tolvane with the arguments, standard input from /dev/null, without TOLVANE_MACHINE and
+  /// with XDG_DATA_HOME in the temporary folder;
   /// with `script`, TOLVANE_UI_SCRIPT names a file holding it; `environment` adds NAME=value
   /// settings.
   RunResult Run(const std::vector<std::string>& arguments, std::string_view script = {},

@@ -41,8 +41,9 @@ TEST(Usage, EveryCommandHasItsHelp) {
   EXPECT_EQ(overall.code, 0);
   EXPECT_THAT(overall.out, HasSubstr("usage: tolvane [OPTIONS] [COMMAND [ARGUMENTS]]"));
   EXPECT_THAT(overall.out, HasSubstr("Exit codes:"));
-  for (std::vector<std::string> command :
-       {std::vector<std::string>{"drives"}, std::vector<std::string>{"machine", "init"}}) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"}, {"create"}, {"delete"}, {"discard"}, {"drives"}, {"machine", "init"}};
+  for (std::vector<std::string> command : commands) {
     std::string name = command[0] + (command.size() > 1 ? " " + command[1] : "");
     EXPECT_THAT(overall.out, HasSubstr("  " + name + " ")) << name;
     command.push_back("--help");
