@@ -100,9 +100,9 @@ int Run(Session& session) {
   const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
   if (!checkpoints.empty()) {
     const CheckpointRecord& made = *checkpoints.front();
+    const std::string text(made.description, strnlen(made.description, sizeof made.description));
     Say("Created checkpoint " + std::to_string(made.number) + " (" + DriveList(made.driveSet) +
-        "): " + std::string(made.description, strnlen(made.description, sizeof made.description)) +
-        "\n");
+        (text.empty() ? "), without a description\n" : "): " + text + "\n"));
   }
   return kExitSuccess;
 }

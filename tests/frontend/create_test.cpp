@@ -69,7 +69,12 @@ TEST(Create, TheDescriptionDialogIsAnsweredOrTheCommandStops) {
        "2"},
       {{"create"}, "New Checkpoint => Cancel", 3, "", "cancelled: no checkpoint was taken", "1"},
       {{"create", "--no"}, "", 3, "", "cancelled", "1"},
-      {{"create", "--yes"}, "", 0, "Created checkpoint 2 (C: D:): \n", "", "2"},
+      {{"create", "--yes"},
+       "",
+       0,
+       "Created checkpoint 2 (C: D:), without a description\n",
+       "",
+       "2"},
   };
   for (const Case& c : cases) {
     TolvaneRunner tolvane;
