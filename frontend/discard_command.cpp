@@ -40,6 +40,20 @@ bool Asks(const CommandLine&) {
   return true;
 }
 
+/// Why the choice stopped short of the space asked: `enough` is what CFX_QueryDiscard said
+/// (true when it stopped at a checkpoint younger than the days to keep them), `someChosen`
+/// whether it chose anything.
+std::string WhyNoMore(const CommandLine& line, bool enough, bool someChosen) {
+  if (enough) {
+    return std::string(someChosen ? "the others" : "the checkpoints there") +
+           " are younger than the days to keep checkpoints (--ignore-keep-days lets them go)";
+  }
+  std::string why = someChosen ? "no other checkpoint there can be discarded"
+                               : "no checkpoint there can be discarded";
+  if (!line.Has("include-current")) why += " but the current one (--include-current)";
+  return why;
+}
+
 /// Lets the library choose, shows the choice, asks and discards. Runs with the delete mutex
 /// held.
 int DiscardChosen(Session& session) {
@@ -66,11 +80,8 @@ int DiscardChosen(Session& session) {
     if (record->spaceKB[drive] > 0) freed += static_cast<std::uint64_t>(record->spaceKB[drive]);
   }
   if (chosen.empty()) {
-    std::string why = enough ? "the oldest checkpoint there is younger than the days to keep "
-                               "checkpoints (--ignore-keep-days lets it go)"
-                             : "no checkpoint there can be discarded";
-    if (!enough && !line.Has("include-current")) why += " but the current one (--include-current)";
-    return Fail(line, kExitFailure, "nothing to discard on " + where + ": " + why);
+    return Fail(line, kExitFailure,
+                "nothing to discard on " + where + ": " + WhyNoMore(line, enough, false));
   }
   Say("To discard on drive " + where + "\n" + CheckpointTable(chosen, checkpoints, 1u << drive));
   const bool one = chosen.size() == 1;
@@ -82,10 +93,8 @@ int DiscardChosen(Session& session) {
               (one ? "it" : "they") + " recorded on " + where +
               " cannot be restored afterwards. Discard " + (one ? "it" : "them") + "?";
   if (freed < needed) {
-    Say("These free about " + HumanKB(freed) + " of the " + HumanKB(needed) + " asked: " +
-        (enough ? "the others are younger than the days to keep checkpoints "
-                  "(--ignore-keep-days lets them go)\n"
-                : "no other checkpoint there can be discarded\n"));
+    Say("These free about " + HumanKB(freed) + " of the " + HumanKB(needed) +
+        " asked: " + WhyNoMore(line, enough, true) + "\n");
   }
   if (!AskYesNo(session.library.window(), question)) {
     return Fail(line, kExitCancelled, "cancelled: nothing was discarded");

@@ -61,8 +61,14 @@ TEST(Discard, ChoosesAsManyAsTheSpaceNeeds) {
   ThreeOldCheckpoints(more);
   RunResult all = more.OnMachine({"discard", "C", "1GB", "--yes"});
   EXPECT_EQ(all.code, 0) << all.err;
-  EXPECT_THAT(all.out, HasSubstr("no other checkpoint there can be discarded"));
+  EXPECT_THAT(all.out, HasSubstr("no other checkpoint there can be discarded but the current one"));
   EXPECT_TRUE(more.DriveExists("C:\\VNTL\\CPS\\000003"));
+  // With --include-current the current one goes last, once nothing else is left.
+  RunResult current = more.OnMachine({"discard", "C", "1GB", "--yes", "--include-current"});
+  EXPECT_EQ(current.code, 0) << current.err;
+  EXPECT_THAT(current.out, HasSubstr("Discarded checkpoint 3 on C:"));
+  EXPECT_TRUE(more.DriveExists("C:\\VNTL\\CPS\\000003.XXX"));
+  EXPECT_TRUE(more.DriveExists("D:\\VNTL\\CPS\\000003"));
 }
 
 TEST(Discard, YoungCheckpointsAreKeptUnlessTheDaysAreIgnored) {
