@@ -3,22 +3,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/standin/host_io.h"
+#include "platform/standin/ini_text.h"
+#include "platform/standin/time_zone.h"
 
 namespace tolvane {
 
 namespace {
 
-constexpr const char* kMachineIni =
-    "; The demo machine of tolvane (see docs/machine.md for every key).\n"
-    "[system]\n"
-    "platform=98\n"
-    "build=1998\n"
-    "windows=C:\\WINDOWS\n"
-    "temp=C:\\WINDOWS\\TEMP\n"
+constexpr const char* kDrives =
     "\n"
     "[drive A]\n"
     "type=removable\n"
-    "label=\n"
     "capacity_kb=1440\n"
     "sectors_per_cluster=1\n"
     "media=0\n"
@@ -31,11 +31,43 @@ constexpr const char* kMachineIni =
     "[drive D]\n"
     "type=fixed\n"
     "label=DATA\n"
-    "capacity_kb=1000000\n";
+    "capacity_kb=1000000\n"
+    "\n"
+    "[program CCBOOTDR]\n"
+    "boot=C\n"
+    "exit=0\n";
+
+constexpr const char* kProgram = "C:\\Program Files\\Tolvane\\CPCTRAY.EXE";
+constexpr const char* kAppPathsKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
+constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
+constexpr const char* kRootDir = "C:\\VNTL";
+constexpr const char* kCpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
 
 struct DemoFile {
   const char* path;
   const char* text;
+};
+
+constexpr const char* kFolders[] = {
+    "C:\\WINDOWS",
+    "C:\\WINDOWS\\TEMP",
+    "C:\\WINDOWS\\COMMAND",
+    "C:\\Program Files",
+    "C:\\Program Files\\Tolvane",
+    "C:\\My Documents",
+    "D:\\Documents",
+    "D:\\Photos",
+    "C:\\VNTL",
+    "C:\\VNTL\\CPS",
+    "C:\\VNTL\\CPS\\000001",
+    "C:\\VNTL\\CPS\\000001\\DIRS",
+    "C:\\VNTL\\CPS\\000001\\FILES",
+    "D:\\VNTL",
+    "D:\\VNTL\\CPS",
+    "D:\\VNTL\\CPS\\000001",
+    "D:\\VNTL\\CPS\\000001\\DIRS",
+    "D:\\VNTL\\CPS\\000001\\FILES",
 };
 
 constexpr DemoFile kFiles[] = {
@@ -43,11 +75,32 @@ constexpr DemoFile kFiles[] = {
     {"C:\\CONFIG.SYS", "DEVICE=C:\\WINDOWS\\HIMEM.SYS\r\n"},
     {"C:\\WINDOWS\\COMMAND.COM", "MZ command interpreter\r\n"},
     {"C:\\WINDOWS\\WIN.INI",
-     "[windows]\r\nload=\r\nrun=\r\n\r\n[intl]\r\nsShortDate=dd/MM/yyyy\r\nsTime=:\r\n"},
-    {"D:\\Documents\\Letter to the bank.txt", "Dear Sirs,\r\n"},
-    {"D:\\Documents\\Budget 1999.csv", "month,amount\r\nJanuary,1200\r\n"},
+     "[windows]\r\nload=\r\nrun=\r\n\r\n[intl]\r\niTime=0\r\niTLZero=0\r\nsTime=:\r\n"
+     "s1159=AM\r\ns2359=PM\r\nsShortDate=M/d/yyyy\r\nsThousand=,\r\nsDecimal=.\r\n"},
+    {"C:\\Program Files\\Tolvane\\CPCTRAY.EXE", "MZ Tolvane tray program\r\n"},
+    {"C:\\Program Files\\Tolvane\\CCBOOTDR.EXE", "MZ boot drive report\r\n"},
+    {"C:\\Program Files\\Tolvane\\CRESTORE.EXE", "MZ restore program\r\n"},
+    {"C:\\My Documents\\Shopping list.txt", "Milk\r\nBread\r\nBatteries for the radio\r\n"},
+    {"D:\\Documents\\Letter to the bank.txt", "Dear Sirs,\r\n\r\nPlease find enclosed...\r\n"},
+    {"D:\\Documents\\Budget 1999.csv", "month,amount\r\nJanuary,1200\r\nFebruary,1150\r\n"},
     {"D:\\Photos\\Summer holiday.bmp", "BM"},
 };
+
+/// The POSIX rule at the end of a zone file (TZif version 2 or later), or empty.
+std::string ZoneFileRule(const std::string& path) {
+  std::string data;
+  if (!plat::standin::ReadHostFile(path, data)) return {};
+  if (data.size() < 6 || data.compare(0, 4, "TZif") != 0 || data[4] < '2') return {};
+  if (data.back() != '\n') return {};
+  const std::size_t start = data.rfind('\n', data.size() - 2);
+  if (start == std::string::npos) return {};
+  return data.substr(start + 1, data.size() - start - 2);
+}
+
+bool Readable(const std::string& rule) {
+  std::string error;
+  return !rule.empty() && plat::standin::ParseTimeZoneRule(rule, error).has_value();
+}
 
 }  // namespace
 
@@ -61,18 +114,46 @@ std::string DemoMachineFolder() {
   return std::string();
 }
 
-bool WriteDemoMachine(const std::string& folder, std::string& error) {
+std::optional<std::string> HostTimeZone() {
+  std::string zoneFile = "/etc/localtime";
+  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+    std::string value = tz[0] == ':' ? tz + 1 : tz;
+    if (Readable(value)) return value;
+    zoneFile = !value.empty() && value[0] == '/' ? value : "/usr/share/zoneinfo/" + value;
+  }
+  std::string rule = ZoneFileRule(zoneFile);
+  if (Readable(rule)) return rule;
+  return std::nullopt;
+}
+
+std::string DemoMachineIni(const MachineClock& clock) {
+  std::string text =
+      "; The demo machine of tolvane: a Windows 98 PC just after the product was installed.\n"
+      "; docs/machine.md describes every key.\n"
+      "[system]\n"
+      "platform=98\n"
+      "build=1998\n"
+      "windows=C:\\WINDOWS\n"
+      "temp=C:\\WINDOWS\\TEMP\n";
+  if (clock.clock) text += "clock=" + *clock.clock + "\nspeed=0\n";
+  if (clock.timezone) text += "timezone=" + *clock.timezone + "\n";
+  return text + kDrives;
+}
+
+bool WriteDemoMachineIni(const std::string& folder, const MachineClock& clock, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  for (const char* drive : {"A", "C", "D"}) {
-    fs::create_directories(fs::path(folder) / "drives" / drive, ec);
-    if (ec) {
-      error = "cannot make " + folder + ": " + ec.message();
-      return false;
-    }
+  fs::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot make the folder " + folder + ": " + ec.message();
+    return false;
+  }
+  if (!fs::is_empty(folder, ec) || ec) {
+    error = folder + " is not empty: a new machine needs a new or empty folder";
+    return false;
   }
   std::ofstream ini(fs::path(folder) / "machine.ini", std::ios::binary);
-  ini << kMachineIni;
+  ini << DemoMachineIni(clock);
   if (!ini.flush()) {
     error = "cannot write " + folder + "/machine.ini";
     return false;
@@ -80,16 +161,59 @@ bool WriteDemoMachine(const std::string& folder, std::string& error) {
   return true;
 }
 
-plat::Error FillDemoMachine(plat::Files& files) {
-  for (const char* folder : {"C:\\WINDOWS", "C:\\WINDOWS\\TEMP", "D:\\Documents", "D:\\Photos"}) {
+bool FillDemoMachine(plat::standin::Machine& machine, std::string& error) {
+  plat::Files& files = machine.files();
+  for (const char* folder : kFolders) {
     plat::Error e = files.CreateDirectory(folder);
-    if (e != plat::err::kSuccess && e != plat::err::kAlreadyExists) return e;
+    if (e != plat::err::kSuccess && e != plat::err::kAlreadyExists) {
+      error = std::string("cannot make ") + folder + " (error " + std::to_string(e) + ")";
+      return false;
+    }
   }
   for (const DemoFile& file : kFiles) {
-    if (plat::Error e = plat::WriteWholeFile(files, file.path, file.text)) return e;
+    if (plat::Error e = plat::WriteWholeFile(files, file.path, file.text)) {
+      error = std::string("cannot write ") + file.path + " (error " + std::to_string(e) + ")";
+      return false;
+    }
   }
-  return files.SetAttributes("C:\\WINDOWS\\COMMAND.COM",
-                             plat::attr::kReadOnly | plat::attr::kArchive);
+  files.SetAttributes("C:\\WINDOWS\\COMMAND.COM", plat::attr::kReadOnly | plat::attr::kArchive);
+
+  plat::Registry& registry = machine.registry();
+  struct Value {
+    const char* key;
+    const char* name;
+    const char* value;
+  };
+  for (const Value& value :
+       {Value{kAppPathsKey, "", kProgram}, Value{kProductKey, "RootDir", kRootDir}}) {
+    std::unique_ptr<plat::RegistryKey> key;
+    plat::Error e =
+        registry.CreateKey(registry.LocalMachine(), value.key, plat::regsam::kAllAccess, key);
+    if (e == plat::err::kSuccess) e = registry.SetValue(*key, value.name, value.value);
+    if (e != plat::err::kSuccess) {
+      error = std::string("cannot write the registry key ") + value.key + " (error " +
+              std::to_string(e) + ")";
+      return false;
+    }
+  }
+
+  // cpc.ini as the installer leaves it: the monitored drives, and the mark that the next start
+  // is the first one.
+  for (auto [key, value] : {std::pair{"drives", "0000000C"}, std::pair{"firstBoot", "Y"}}) {
+    if (plat::Error e = machine.profiles().WritePrivateProfileString("CPC", key, value, kCpcIni)) {
+      error = std::string("cannot write ") + kCpcIni + " (error " + std::to_string(e) + ")";
+      return false;
+    }
+  }
+
+  plat::standin::IniText engine;
+  engine.Set("engine", "drives", "0000000C");
+  engine.Set("engine", "checkpoint", "1");
+  if (!machine.WriteConfigFile("engine.ini", engine)) {
+    error = "cannot write " + machine.folder() + "/engine.ini";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tolvane

@@ -1,22 +1,44 @@
-// The demo machine that `tolvane` opens when no machine is named: Windows 98 with a fixed C:
-// (SYSTEM) and D: (DATA), a floppy drive A: without a disk, and a few ordinary files.
+// The demo machine: a Windows 98 PC just after the product was installed. Fixed drives C:
+// (SYSTEM, about 2 GB) and D: (DATA, about 1 GB) with some ordinary files, a floppy drive A:
+// without a disk, C:\WINDOWS with COMMAND.COM and WIN.INI, the product in
+// C:\Program Files\Tolvane registered in the registry with its root folder C:\VNTL, and the
+// engine at checkpoint 1 monitoring C: and D:.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/standin/machine.h"
 
 namespace tolvane {
 
-/// $XDG_DATA_HOME/tolvane/demo, else ~/.local/share/tolvane/demo; empty when neither
-/// variable is set.
+/// How the machine's clock runs: the host's clock unless `clock` is set, which starts a
+/// discrete-event clock at that local time (YYYY-MM-DD HH:MM:SS); `timezone` is a POSIX TZ
+/// rule (none: UTC).
+struct MachineClock {
+  std::optional<std::string> clock;
+  std::optional<std::string> timezone;
+};
+
+/// $XDG_DATA_HOME/tolvane/demo, else ~/.local/share/tolvane/demo; empty when neither variable
+/// is set.
 std::string DemoMachineFolder();
 
-/// Writes machine.ini and the drive folders of the demo machine into `folder`; false, with
-/// `error` set, when it cannot.
-bool WriteDemoMachine(const std::string& folder, std::string& error);
+/// The host's time zone as a POSIX TZ rule the machine reads ($TZ, else the rule at the end of
+/// the zone file it names or of /etc/localtime); nullopt when there is none such.
+std::optional<std::string> HostTimeZone();
 
-/// Puts the demo machine's files on its drives, through the machine's Files service.
-plat::Error FillDemoMachine(plat::Files& files);
+/// The demo machine's machine.ini.
+std::string DemoMachineIni(const MachineClock& clock);
+
+/// Makes the folder (which must be missing or empty) and writes machine.ini into it; false,
+/// with `error` set, when it cannot.
+bool WriteDemoMachineIni(const std::string& folder, const MachineClock& clock, std::string& error);
+
+/// Puts the demo machine's files on its drives, its registry keys, cpc.ini as the installer
+/// leaves it (the monitored drives and the first-boot mark) and the engine state, on the
+/// machine just opened from WriteDemoMachineIni's folder; false, with `error` set, when it
+/// cannot.
+bool FillDemoMachine(plat::standin::Machine& machine, std::string& error);
 
 }  // namespace tolvane

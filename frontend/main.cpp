@@ -1,85 +1,82 @@
-// tolvane: the command-line front end. For now it opens a machine (the demo machine when none
-// is named, made on first use) and prints its drives.
-//
-//   tolvane [--machine PATH]      PATH, else $TOLVANE_MACHINE, else the demo machine
+// tolvane: the command-line front end of the checkpoint library. It opens a machine (the demo
+// machine when none is named), puts someone in front of it to answer questions, starts the
+// library as the product's front ends do and runs one command. `tolvane --help` tells more.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "frontend/demo_machine.h"
-#include "frontend/drive_report.h"
-#include "platform/standin/machine.h"
+#include "frontend/commands.h"
+#include "frontend/help_text.h"
+#include "frontend/library_codes.h"
+#include "frontend/machine_session.h"
 
 namespace {
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: tolvane [--machine PATH]\n"
-               "Opens the machine in PATH (else $TOLVANE_MACHINE, else the demo machine)\n"
-               "and prints its drives.\n");
+using namespace tolvane;
+
+const Command* FindCommand(const CommandSpec* spec) {
+  for (const Command& command : Commands()) {
+    if (&command.spec == spec) return &command;
+  }
+  return nullptr;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  std::vector<CommandSpec> specs;
+  for (const Command& command : Commands()) specs.push_back(command.spec);
+  std::string error;
+  std::optional<CommandLine> parsed = ParseCommandLine(arguments, specs, error);
+  if (!parsed) {
+    std::fprintf(stderr, "tolvane: %s\nTry: tolvane --help\n", error.c_str());
+    return kExitUsage;
+  }
+  CommandLine& line = *parsed;
+  // The parser points into its own copy of the specs: point to the command's own one.
+  const Command* command = nullptr;
+  if (line.command != nullptr) {
+    command = FindCommand(&Commands()[static_cast<std::size_t>(line.command - specs.data())].spec);
+    line.command = &command->spec;
+  }
+  if (line.help) {
+    Say(command != nullptr ? std::string(command->spec.help) : ProgramHelp());
+    return kExitSuccess;
+  }
+  if (command == nullptr && !line.operands.empty()) {
+    return Fail(line, kExitUsage, "unexpected \"" + line.operands[0] + "\"");
+  }
+  if (command != nullptr && command->check != nullptr) {
+    if (std::string wrong = command->check(line); !wrong.empty()) {
+      Fail(line, kExitUsage, wrong);
+      std::fprintf(stderr, "Try: tolvane %s --help\n", std::string(command->spec.name).c_str());
+      return kExitUsage;
+    }
+  }
+  if (command != nullptr && command->standalone != nullptr) return command->standalone(line);
+
+  bool madeDemo = false;
+  auto machine = OpenMachine(line.machine, madeDemo, error);
+  if (!machine) return Fail(line, kExitFailure, error);
+  if (madeDemo) {
+    std::fprintf(stderr, "tolvane: made the demo machine in %s\n", machine->folder().c_str());
+  }
+  UserAnswers answers(line.answer);
+  if (command != nullptr && command->asks != nullptr && command->asks(line) && !answers.CanAsk()) {
+    return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+  }
+  LibrarySession library;
+  if (library.started() != 0) {
+    std::fprintf(stderr,
+                 "tolvane: warning: the checkpoint engine reports no checkpoint on this machine "
+                 "(CFX_Initialize %s)\n",
+                 DescribeCode(library.started()).c_str());
+  }
+  Session session{line, *machine, answers, library};
+  return command != nullptr ? command->run(session) : RunOverview(session);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--machine" && i + 1 < argc) {
-      folder = argv[++i];
-    } else if (arg.rfind("--machine=", 0) == 0) {
-      folder = std::string(arg.substr(10));
-    } else {
-      Usage();
-      return arg == "--help" || arg == "-h" ? 0 : 2;
-    }
-  }
-  if (folder.empty()) {
-    if (const char* named = std::getenv("TOLVANE_MACHINE"); named != nullptr && *named != '\0') {
-      folder = named;
-    }
-  }
-  bool fill = false;
-  if (folder.empty()) {
-    folder = tolvane::DemoMachineFolder();
-    if (folder.empty()) {
-      std::fprintf(stderr, "tolvane: neither XDG_DATA_HOME nor HOME is set; use --machine\n");
-      return 1;
-    }
-    std::error_code ec;
-    if (!std::filesystem::exists(folder + "/machine.ini", ec)) {
-      std::string error;
-      if (!tolvane::WriteDemoMachine(folder, error)) {
-        std::fprintf(stderr, "tolvane: %s\n", error.c_str());
-        return 1;
-      }
-      fill = true;
-      std::printf("Made the demo machine in %s\n", folder.c_str());
-    }
-  }
-
-  std::string error;
-  auto machine = plat::standin::Machine::Open(folder, error);
-  if (!machine) {
-    std::fprintf(stderr, "tolvane: cannot open the machine %s: %s\n", folder.c_str(),
-                 error.c_str());
-    return 1;
-  }
-  if (fill) {
-    if (plat::Error e = tolvane::FillDemoMachine(machine->files())) {
-      std::fprintf(stderr, "tolvane: cannot put the demo files on the machine (error %lu)\n",
-                   static_cast<unsigned long>(e));
-      return 1;
-    }
-  }
-  plat::VersionInfo version = machine->system().GetVersion();
-  const char* platform = version.platformId == plat::platform_id::kNT ? "Windows NT"
-                         : version.minorVersion == 0                  ? "Windows 95"
-                                                                      : "Windows 98";
-  std::printf("Machine %s: %s, build %lu\n\n", folder.c_str(), platform,
-              static_cast<unsigned long>(version.buildNumber & 0xFFFF));
-  std::fputs(tolvane::DriveReport(machine->volumes()).c_str(), stdout);
-  return 0;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return Run(arguments);
 }

@@ -1,0 +1,25 @@
+#include "frontend/commands.h"
+
+namespace tolvane {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      ListCommand(),    CreateCommand(), DeleteCommand(),
+      DiscardCommand(), DrivesCommand(), MachineInitCommand(),
+  };
+  return commands;
+}
+
+int Fail(const CommandLine& line, int code, const std::string& message) {
+  std::string prefix = "tolvane";
+  if (line.command != nullptr) prefix += " " + std::string(line.command->name);
+  std::fprintf(stderr, "%s: %s\n", prefix.c_str(), message.c_str());
+  return code;
+}
+
+void Say(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace tolvane

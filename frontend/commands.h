@@ -1,0 +1,58 @@
+// The commands of `tolvane`, one file each, and what they share: the session a command runs in
+// and how it reports.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/command_line.h"
+#include "frontend/exit_codes.h"
+#include "frontend/library_session.h"
+#include "frontend/user_answers.h"
+#include "platform/standin/machine.h"
+
+namespace tolvane {
+
+/// What a command runs with: its command line, the machine, who answers, the library.
+struct Session {
+  const CommandLine& line;
+  plat::standin::Machine& machine;
+  UserAnswers& answers;
+  LibrarySession& library;
+};
+
+struct Command {
+  CommandSpec spec;
+  /// Checks operands and options before anything is opened: empty, or what is wrong.
+  std::string (*check)(const CommandLine& line) = nullptr;
+  /// True when the command will ask the user for sure, so that someone must be there to answer.
+  bool (*asks)(const CommandLine& line) = nullptr;
+  /// Runs on the open machine with the library started. Null for a command that opens
+  /// nothing itself (`machine init` runs through `standalone`).
+  int (*run)(Session& session) = nullptr;
+  /// A command that needs neither an open machine nor the library.
+  int (*standalone)(const CommandLine& line) = nullptr;
+};
+
+/// Every command, in the order of the help text.
+const std::vector<Command>& Commands();
+
+/// The drives and the catalogue: what `tolvane` shows without a command.
+int RunOverview(Session& session);
+
+Command ListCommand();
+Command CreateCommand();
+Command DeleteCommand();
+Command DiscardCommand();
+Command DrivesCommand();
+Command MachineInitCommand();
+
+/// Writes "tolvane <command>: <message>" to standard error and returns `code`.
+int Fail(const CommandLine& line, int code, const std::string& message);
+
+/// Writes text to standard output at once (before a box may take the terminal).
+void Say(const std::string& text);
+
+}  // namespace tolvane

@@ -1,0 +1,18 @@
+#include "frontend/library_session.h"
+
+#include "cfx.h"
+
+namespace tolvane {
+
+LibrarySession::LibrarySession() : started_(CFX_Initialize(nullptr)) {
+  if (window_.valid()) CFX_Initialize(window_.cfx());
+  // Dates and times as the machine's WIN.INI asks, as the product's front ends set them up.
+  CFX_SetWinIniState();
+}
+
+LibrarySession::~LibrarySession() {
+  window_.PumpMessages();
+  CFX_Terminate();
+}
+
+}  // namespace tolvane

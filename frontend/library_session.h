@@ -1,0 +1,31 @@
+// One use of the library by the front end, from start to end: CFX_Initialize(0), the front
+// end's window made and registered with CFX_Initialize, the international settings read with
+// CFX_SetWinIniState, and CFX_Terminate last.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/front_end_window.h"
+
+namespace tolvane {
+
+class LibrarySession {
+ public:
+  /// Starts the library on the current machine, registers the front end's window and reads
+  /// the machine's international settings.
+  LibrarySession();
+  /// Handles the messages still waiting, then CFX_Terminate.
+  ~LibrarySession();
+  LibrarySession(const LibrarySession&) = delete;
+  LibrarySession& operator=(const LibrarySession&) = delete;
+
+  /// CFX_Initialize(0)'s result: -1 when the engine reports no checkpoint.
+  std::int32_t started() const { return started_; }
+  FrontEndWindow& window() { return window_; }
+
+ private:
+  std::int32_t started_ = 0;
+  FrontEndWindow window_;
+};
+
+}  // namespace tolvane

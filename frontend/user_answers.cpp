@@ -1,0 +1,75 @@
+#include "frontend/user_answers.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/standin/desktop.h"
+#include "platform/standin/machine.h"
+#include "platform/standin/scripted_user.h"
+#include "platform/standin/terminal_user.h"
+
+namespace tolvane {
+
+namespace {
+
+// One line per box: the first button of the list that the box has is pressed (a press of a
+// button the box lacks only notes so in the log).
+constexpr const char* kYesLine = "* => press Retry; press Yes; press OK\n";
+constexpr const char* kNoLine = "* => press Cancel; press No; press OK\n";
+constexpr const char* kNobodyLine = "* => Cancel\n";
+
+plat::standin::ScriptedUser* TheScriptedUser() {
+  auto* desktop = dynamic_cast<plat::standin::Desktop*>(&plat::CurrentMachine().ui());
+  return desktop != nullptr ? &desktop->scriptedUser() : nullptr;
+}
+
+void AddLines(const std::string& text) {
+  std::string error;
+  if (plat::standin::ScriptedUser* user = TheScriptedUser()) user->Add(text, error);
+}
+
+bool ScriptNamed() {
+  const char* script = std::getenv("TOLVANE_UI_SCRIPT");
+  return script != nullptr && *script != '\0';
+}
+
+}  // namespace
+
+UserAnswers::UserAnswers(AnswerChoice choice) {
+  if (choice != AnswerChoice::kAsk) {
+    std::string lines;
+    for (int i = 0; i < kAnswerRounds; ++i) {
+      lines += choice == AnswerChoice::kYes ? kYesLine : kNoLine;
+    }
+    AddLines(lines);
+  }
+  if (ScriptNamed()) {
+    who_ = Answerer::kScript;
+  } else if (choice == AnswerChoice::kYes) {
+    who_ = Answerer::kYes;
+  } else if (choice == AnswerChoice::kNo) {
+    who_ = Answerer::kNo;
+  } else if (plat::standin::InstallTerminalUser()) {
+    who_ = Answerer::kTerminal;
+  } else {
+    who_ = Answerer::kNobody;
+    AddLines(kNobodyLine);
+  }
+}
+
+UserAnswers::~UserAnswers() {
+  if (who_ == Answerer::kTerminal) plat::standin::RemoveTerminalUser();
+}
+
+bool UserAnswers::NobodyCouldAnswer() const {
+  if (who_ != Answerer::kNobody) return false;
+  plat::standin::ScriptedUser* user = TheScriptedUser();
+  return user != nullptr && user->UnusedLines().empty();
+}
+
+std::string UserAnswers::NobodyMessage() {
+  return "there is no terminal to ask on; answer with --yes or --no, or name a UI script in "
+         "TOLVANE_UI_SCRIPT";
+}
+
+}  // namespace tolvane

@@ -1,0 +1,50 @@
+// Who answers the dialogs and message boxes of a run: the person at the terminal, the answers
+// of --yes or --no, a UI script (TOLVANE_UI_SCRIPT), or nobody.
+//
+// --yes and --no reach the machine as lines of the scripted user, after those of a script:
+//
+//   --yes   * => press Retry; press Yes; press OK       (Retry, else Yes, else OK)
+//   --no    * => press Cancel; press No; press OK       (Cancel, else No, else OK where it is
+//                                                       the only button)
+//
+// the line given kAnswerRounds times, one for each box, so that a box that keeps coming back
+// (a Retry loop) ends on its cancel path after that many answers. With nobody to answer, one
+// line "* => Cancel" stands in, so that the front end can tell afterwards whether a box came
+// up.
+#pragma once
+
+#include <string>
+
+#include "frontend/command_line.h"
+
+namespace tolvane {
+
+enum class Answerer { kTerminal, kYes, kNo, kScript, kNobody };
+
+class UserAnswers {
+ public:
+  /// How many boxes --yes or --no answer at most.
+  static constexpr int kAnswerRounds = 16;
+
+  /// Puts the one who answers in front of the current machine: the script when
+  /// TOLVANE_UI_SCRIPT names one (with the lines of --yes or --no after it), else --yes or
+  /// --no, else the terminal user when there is a terminal, else nobody.
+  explicit UserAnswers(AnswerChoice choice);
+  /// Gives the terminal back when the terminal user had it.
+  ~UserAnswers();
+  UserAnswers(const UserAnswers&) = delete;
+  UserAnswers& operator=(const UserAnswers&) = delete;
+
+  Answerer who() const { return who_; }
+  bool CanAsk() const { return who_ != Answerer::kNobody; }
+  /// True when nobody could answer and a box came up all the same (it got its cancel path).
+  bool NobodyCouldAnswer() const;
+
+  /// The message for a question that nobody can answer.
+  static std::string NobodyMessage();
+
+ private:
+  Answerer who_ = Answerer::kNobody;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,38 @@
+// `tolvane drives` and `tolvane` without a command on a fresh machine.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/frontend/tolvane_runner.h"
+
+namespace tolvane::test {
+namespace {
+
+TEST(Drives, ListsTheFixedDrivesWithTheirLimitsAndCheckpointSpace) {
+  TolvaneRunner tolvane;
+  tolvane.InitMachine();
+  RunResult result = tolvane.OnMachine({"drives"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "Drive  Label       Size      Free  Checkpoints   Limit  Keep free  Monitored\n"
+            "-----  ------  --------  --------  -----------  ------  ---------  ---------\n"
+            "C:     SYSTEM    1.9 GB    1.9 GB         0 KB  196 MB      20 MB  yes\n"
+            "D:     DATA    976.6 MB  976.5 MB         0 KB   98 MB      20 MB  yes\n");
+}
+
+TEST(Drives, ShowsWhatCheckpointsTakeAndWhichDrivesAreMonitored) {
+  TolvaneRunner tolvane;
+  tolvane.InitMachine();
+  tolvane.WriteDriveFile("C:\\VNTL\\CPS\\000001\\FILES\\RECORDED.DAT", std::string(2 << 20, 'r'));
+  ASSERT_EQ(tolvane.OnMachine({"create", "-d", "Second"}).code, 0);
+  tolvane.SetMachineKey("machine.ini", "drive E", "type", "fixed");
+  tolvane.SetMachineKey("machine.ini", "drive E", "label", "SPARE");
+  tolvane.SetMachineKey("machine.ini", "drive E", "capacity_kb", "500000");
+  RunResult result = tolvane.OnMachine({"drives"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\nC: +SYSTEM .* 2 MB +196 MB +20 MB +yes\n"));
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\nE: +SPARE .* - +not set +not set +no\n"));
+}
+
+}  // namespace
+}  // namespace tolvane::test

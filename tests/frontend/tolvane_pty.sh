@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# tolvane at a terminal: the program runs under a pseudo-terminal made by tmux, its dialogs and
+# questions appear there, keys are sent as a person would type them, and what it printed, its
+# exit code and the terminal's settings afterwards are checked. Skipped (77) without tmux.
+#
+#   tolvane_pty.sh <tolvane>
+set -u
+tolvane=$1
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+runs=0
+socket="$work/tmux-0"
+trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+screen() { tmux -S "$socket" capture-pane -p -t pty 2>/dev/null; }
+keys() { tmux -S "$socket" send-keys -t pty "$@"; }
+# Waits (at most 20 s) until the screen shows the text.
+wait_for() {
+  for _ in $(seq 200); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "the screen never showed \"$1\""
+  screen
+  return 1
+}
+wait_file() {
+  for _ in $(seq 200); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 never came"
+  return 1
+}
+
+# Runs tolvane on the machine with the arguments in a pane of its own (its output stays on the
+# terminal, which the terminal user needs); its errors go to err, its exit code to rc, the
+# terminal's settings afterwards to stty.
+run() {
+  {
+    printf 'clear\n'
+    printf '%q ' "$tolvane" --machine "$work/machine" "$@"
+    printf '2>%q\n' "$work/err"
+    printf 'echo "$?" >%q\n' "$work/rc"
+    printf 'stty -a >%q\n' "$work/stty"
+    printf 'sleep 60\n'
+  } >"$work/run.sh"
+  rm -f "$work/err" "$work/rc" "$work/stty"
+  tmux -S "$socket" kill-server 2>/dev/null
+  runs=$((runs + 1))
+  socket="$work/tmux-$runs"
+  tmux -S "$socket" new-session -d -s pty -x 100 -y 30 "bash $work/run.sh"
+}
+
+expect_sane() {
+  wait_file "$work/stty"
+  for flag in icanon echo isig icrnl ixon; do
+    grep -qE "(^|[^-])\b$flag\b" "$work/stty" || fail "the terminal was left without $flag"
+  done
+}
+
+"$tolvane" machine init "$work/machine" --clock "1999-11-10 14:05:00" >/dev/null ||
+  { echo "FAIL: machine init"; exit 1; }
+
+# ---- The "New Checkpoint" dialog: typed in, OK with Enter ----
+run create
+if wait_for "Checkpoint Description:"; then
+  keys -l "Typed at the terminal"
+  wait_for "[Typed at the terminal" && keys Enter
+  wait_file "$work/rc"
+  grep -qx "0" "$work/rc" || fail "create ended with $(cat "$work/rc"): $(cat "$work/err")"
+  screen | grep -qxF "Created checkpoint 2 (C: D:): Typed at the terminal" ||
+    fail "create printed: $(screen)"
+  expect_sane
+fi
+
+# ---- Escape in the dialog cancels ----
+run create
+if wait_for "Checkpoint Description:"; then
+  keys Escape
+  wait_file "$work/rc"
+  grep -qx "3" "$work/rc" || fail "a cancelled create ended with $(cat "$work/rc")"
+  expect_sane
+fi
+
+# ---- The front end's own question: No with its mnemonic, then Yes with Enter ----
+run delete 1
+if wait_for "to be deleted from every drive"; then
+  keys n
+  wait_file "$work/rc"
+  grep -qx "3" "$work/rc" || fail "delete answered No ended with $(cat "$work/rc")"
+fi
+run delete 1
+if wait_for "to be deleted from every drive"; then
+  keys Enter
+  wait_file "$work/rc"
+  grep -qx "0" "$work/rc" || fail "delete answered Yes ended with $(cat "$work/rc"): $(cat "$work/err")"
+  screen | grep -qF "Deleted checkpoint 1." || fail "delete printed: $(screen)"
+  [ -e "$work/machine/drives/C/VNTL/CPS/000001" ] && fail "checkpoint 1 is still on C:"
+  expect_sane
+fi
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit $((failures > 0))

@@ -1,0 +1,82 @@
+// --yes, --no and nobody: how the front end's choice answers the boxes of the machine.
+#include "frontend/user_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/machine.h"
+#include "platform/ui.h"
+#include "tests/support/test_machine.h"
+
+namespace tolvane {
+namespace {
+
+using plat::id::kCancel;
+using plat::id::kNo;
+using plat::id::kOk;
+using plat::id::kRetry;
+using plat::id::kYes;
+
+int Box(std::uint32_t buttons, const char* text = "Go on?") {
+  return plat::CurrentMachine().ui().MessageBox(plat::HWnd::kNone, text, "Tolvane", buttons);
+}
+
+class UserAnswersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::unsetenv("TOLVANE_UI_SCRIPT"); }
+  test::TestMachine machine_;
+};
+
+TEST_F(UserAnswersTest, YesAndNoPressTheirButtonsInEveryKindOfBox) {
+  struct Case {
+    std::uint32_t buttons;
+    int yes;
+    int no;
+  };
+  const Case cases[] = {
+      {plat::mb::kYesNo, kYes, kNo},       {plat::mb::kYesNoCancel, kYes, kCancel},
+      {plat::mb::kOkCancel, kOk, kCancel}, {plat::mb::kRetryCancel, kRetry, kCancel},
+      {plat::mb::kOk, kOk, kOk},
+  };
+  {
+    UserAnswers yes(AnswerChoice::kYes);
+    EXPECT_EQ(yes.who(), Answerer::kYes);
+    for (const Case& c : cases) EXPECT_EQ(Box(c.buttons), c.yes) << c.buttons;
+  }
+  machine_.Reopen();  // a new process, with a scripted user of its own
+  UserAnswers no(AnswerChoice::kNo);
+  EXPECT_EQ(no.who(), Answerer::kNo);
+  // A text that holds "ok" or "cancelled" does not lead the answers astray.
+  for (const Case& c : cases)
+    EXPECT_EQ(Box(c.buttons, "It took long; cancelled?"), c.no) << c.buttons;
+}
+
+TEST_F(UserAnswersTest, ABoxThatKeepsComingBackGetsItsCancelPathInTheEnd) {
+  UserAnswers yes(AnswerChoice::kYes);
+  for (int i = 0; i < UserAnswers::kAnswerRounds; ++i)
+    ASSERT_EQ(Box(plat::mb::kRetryCancel), kRetry);
+  EXPECT_EQ(Box(plat::mb::kRetryCancel), kCancel);
+}
+
+TEST_F(UserAnswersTest, WithNobodyABoxIsCancelledAndNoticed) {
+  UserAnswers nobody(AnswerChoice::kAsk);
+  if (nobody.who() == Answerer::kTerminal) GTEST_SKIP() << "run at a terminal";
+  ASSERT_EQ(nobody.who(), Answerer::kNobody);
+  EXPECT_FALSE(nobody.CanAsk());
+  EXPECT_FALSE(nobody.NobodyCouldAnswer());
+  EXPECT_EQ(Box(plat::mb::kRetryCancel), kCancel);
+  EXPECT_TRUE(nobody.NobodyCouldAnswer());
+}
+
+TEST_F(UserAnswersTest, AScriptAnswersFirst) {
+  ::setenv("TOLVANE_UI_SCRIPT", "/dev/null", 1);
+  UserAnswers yes(AnswerChoice::kYes);
+  ::unsetenv("TOLVANE_UI_SCRIPT");
+  EXPECT_EQ(yes.who(), Answerer::kScript);
+  EXPECT_TRUE(yes.CanAsk());
+  EXPECT_EQ(Box(plat::mb::kYesNo), kYes);  // the --yes lines come after the script's
+}
+
+}  // namespace
+}  // namespace tolvane
