@@ -81,7 +81,7 @@ int DiscardChosen(Session& session) {
   }
   if (chosen.empty()) {
     return Fail(line, kExitFailure,
-                "nothing to discard on " + where + ": " + WhyNoMore(line, enough, false));
+                "nothing to discard on drive " + where + "; " + WhyNoMore(line, enough, false));
   }
   Say("To discard on drive " + where + "\n" + CheckpointTable(chosen, checkpoints, 1u << drive));
   const bool one = chosen.size() == 1;
