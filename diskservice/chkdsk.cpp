@@ -37,7 +37,9 @@ const plat::standin::DriveConfig* Drive(plat::standin::Machine& machine, int32_t
 
 extern "C" {
 
-int32_t KR_OpenVxd(void) { return 0; }
+int32_t KR_OpenVxd(void) {
+  return 0;
+}
 
 int32_t KR_CloseVxd(void) {
   std::lock_guard guard(serviceMutex);

@@ -19,7 +19,9 @@ std::optional<T> ParseNumber(const std::optional<std::string>& text, int base) {
   return value;
 }
 
-std::string UsedKey(int drive) { return std::string("used_") + static_cast<char>('A' + drive); }
+std::string UsedKey(int drive) {
+  return std::string("used_") + static_cast<char>('A' + drive);
+}
 
 }  // namespace
 

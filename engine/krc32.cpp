@@ -133,9 +133,13 @@ int32_t CPC_GetXTable(void* buffer) {
   return 0;
 }
 
-int32_t CPC_CheckPoint(void) { return TakeCheckpoint("CPC_CheckPoint"); }
+int32_t CPC_CheckPoint(void) {
+  return TakeCheckpoint("CPC_CheckPoint");
+}
 
-int32_t CPC_CheckPoint_Now(void) { return TakeCheckpoint("CPC_CheckPoint_Now"); }
+int32_t CPC_CheckPoint_Now(void) {
+  return TakeCheckpoint("CPC_CheckPoint_Now");
+}
 
 int32_t CPC_SetCheckPointDrives(uint32_t drives) {
   auto* machine = CurrentEngineMachine();

@@ -335,8 +335,8 @@ CFX_API CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void);
  * `immediate` asks the engine once, at once. 0 on success, -1 when the engine refused and the
  * user cancelled (or `quiet` is 1), the engine's own non-zero result with `immediate`, or -1
  * when the new drive set cannot be recorded. */
-CFX_API int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives,
-                                           int32_t quiet, int32_t atRestart, int32_t immediate);
+CFX_API int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives, int32_t quiet,
+                                           int32_t atRestart, int32_t immediate);
 
 /* Lets the user edit the description proposed in `buffer` (at least 80 characters) in the "New
  * Checkpoint" dialog: 1 on OK, the buffer then holding the text (at most 79 characters and a

@@ -7,7 +7,9 @@ namespace plat::standin {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 /// "[name]" gives name (trimmed); anything else nullopt.
 std::optional<std::string_view> SectionName(std::string_view line) {

@@ -183,7 +183,8 @@ bool Kernel::WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<b
 void Kernel::Sleep(std::uint32_t milliseconds) {
   std::unique_lock lock(mutex_);
   auto deadline = DeadlineAfter(lock, milliseconds);
-  WaitUntil(lock, [] { return false; }, deadline);
+  WaitUntil(
+      lock, [] { return false; }, deadline);
 }
 
 std::uint32_t Kernel::Attach(int delta, bool ends) {
@@ -273,6 +274,8 @@ Kernel::ThreadScope::ThreadScope(Kernel& kernel, std::uint32_t reservedId, bool 
   kernel_.Adopt(reservedId);
 }
 
-Kernel::ThreadScope::~ThreadScope() { kernel_.Attach(-1, endsThread_); }
+Kernel::ThreadScope::~ThreadScope() {
+  kernel_.Attach(-1, endsThread_);
+}
 
 }  // namespace plat::standin

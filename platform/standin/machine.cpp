@@ -99,8 +99,7 @@ Machine::~Machine() {
 }
 
 std::string Machine::DriveFolder(char letter) const {
-  return folder_ + "/drives/" +
-         static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return folder_ + "/drives/" + static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
 }
 
 bool Machine::SetConfigValue(std::string_view section, std::string_view key,

@@ -31,8 +31,8 @@ bool ParseFlag(const std::optional<std::string>& text, bool fallback, bool& valu
 
 std::optional<DriveType> ParseDriveType(std::string_view text) {
   static constexpr std::pair<std::string_view, DriveType> kTypes[] = {
-      {"fixed", DriveType::kFixed},   {"removable", DriveType::kRemovable},
-      {"cdrom", DriveType::kCdRom},   {"remote", DriveType::kRemote},
+      {"fixed", DriveType::kFixed},      {"removable", DriveType::kRemovable},
+      {"cdrom", DriveType::kCdRom},      {"remote", DriveType::kRemote},
       {"absent", DriveType::kNoRootDir}, {"ramdisk", DriveType::kRamDisk}};
   for (auto [name, type] : kTypes) {
     if (EqualsNoCase(name, text)) return type;

@@ -79,7 +79,8 @@ std::uint32_t RunBootDriveReporter(ProgramRun& run) {
   std::string boot = "C";
   {
     std::lock_guard guard(run.machine.config_mutex());
-    if (auto value = run.machine.config().ProgramValue("CCBOOTDR", "boot"); value && !value->empty()) {
+    if (auto value = run.machine.config().ProgramValue("CCBOOTDR", "boot");
+        value && !value->empty()) {
       boot = Upper(value->substr(0, 1));
     }
   }

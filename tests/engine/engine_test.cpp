@@ -56,8 +56,9 @@ TEST_F(EngineTest, NumbersCheckpointsAndAdoptsTheRecordedDriveSet) {
       {"0000000C", 0x0C, 2},
   };
   for (const Case& c : cases) {
-    if (*c.recorded) m.WriteFile("C:\\Program Files\\Tolvane\\cpc.ini",
-                                 std::string("[CPC]\r\ndrives=") + c.recorded + "\r\n");
+    if (*c.recorded)
+      m.WriteFile("C:\\Program Files\\Tolvane\\cpc.ini",
+                  std::string("[CPC]\r\ndrives=") + c.recorded + "\r\n");
     EXPECT_EQ(CPC_CheckPoint(), 0);
     EXPECT_EQ(CPC_GetCheckPointDrives(), c.drives) << c.recorded;
     EXPECT_EQ(CPC_GetCheckPointN(), c.number) << c.recorded;
@@ -91,8 +92,7 @@ TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {
   EXPECT_EQ(CPC_SetCheckPointDrives(0), 0);
   EXPECT_EQ(CPC_GetCheckPointDrives(), 0u);
   CPC_Identify();
-  EXPECT_EQ(EngineLog(),
-            "CPC_DisableDrive D\nCPC_SetCheckPointDrives 00000000\nCPC_Identify\n");
+  EXPECT_EQ(EngineLog(), "CPC_DisableDrive D\nCPC_SetCheckPointDrives 00000000\nCPC_Identify\n");
   std::array<unsigned char, 1024> table;
   table.fill(0xAA);
   CPC_GetXTable(table.data());

@@ -23,8 +23,8 @@ TEST(IniTextTest, ReadsLikeTheWindowsProfileCalls) {
     const char* key;
     std::optional<std::string> value;
   } cases[] = {
-      {"CPC", "keepDays", "3"},      // trimmed; the first of duplicates wins
-      {"cpc", "KEEPDAYS", "3"},      // no regard to case
+      {"CPC", "keepDays", "3"},  // trimmed; the first of duplicates wins
+      {"cpc", "KEEPDAYS", "3"},  // no regard to case
       {"CPC", "quoted", "  spaced  "},
       {"CPC", "single", "x"},
       {"CPC", "empty", ""},
@@ -39,12 +39,11 @@ TEST(IniTextTest, ReadsLikeTheWindowsProfileCalls) {
 }
 
 TEST(IniTextTest, EditsKeepEverythingElse) {
-  const std::string text =
-      "; comment\r\n[CPC]\r\nkeepDays=1\r\n\r\n[Other]\r\nx=1\r\n";
+  const std::string text = "; comment\r\n[CPC]\r\nkeepDays=1\r\n\r\n[Other]\r\nx=1\r\n";
   IniText ini(text);
-  ini.Set("cpc", "KEEPDAYS", "5");    // replaces in place, keeps the key's spelling
+  ini.Set("cpc", "KEEPDAYS", "5");       // replaces in place, keeps the key's spelling
   ini.Set("CPC", "drives", "0000000C");  // new key after the last non-blank line of CPC
-  ini.Set("New", "k", "v");          // new section at the end
+  ini.Set("New", "k", "v");              // new section at the end
   EXPECT_EQ(ini.Text(),
             "; comment\r\n[CPC]\r\nkeepDays=5\r\ndrives=0000000C\r\n\r\n[Other]\r\nx=1\r\n"
             "[New]\r\nk=v\r\n");

@@ -59,7 +59,8 @@ TEST(KernelTest, DiscreteClockStandsStillWhileAThreadRuns) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(kernel.NowMs(), 0u);
   std::unique_lock lock(kernel.mutex());
-  kernel.WaitUntil(lock, [&] { return release.load(); }, kernel.DeadlineAfter(lock, 1000));
+  kernel.WaitUntil(
+      lock, [&] { return release.load(); }, kernel.DeadlineAfter(lock, 1000));
   lock.unlock();
   sleeper.join();
   EXPECT_EQ(wokeAt, 100u);
@@ -77,7 +78,8 @@ TEST(KernelTest, ConditionMetBeforeTheDeadlineEndsTheWait) {
     kernel.NotifyAll(lock);
   });
   std::unique_lock lock(kernel.mutex());
-  EXPECT_TRUE(kernel.WaitUntil(lock, [&] { return flag; }, kernel.DeadlineAfter(lock, 5000)));
+  EXPECT_TRUE(kernel.WaitUntil(
+      lock, [&] { return flag; }, kernel.DeadlineAfter(lock, 5000)));
   EXPECT_EQ(kernel.NowMsLocked(lock), 200u);
   lock.unlock();
   setter.join();
@@ -110,7 +112,8 @@ TEST(KernelTest, ShutdownEndsEveryWait) {
   Kernel::ThreadScope main(kernel);
   std::thread waiter = StartMachineThread(kernel, [&] {
     std::unique_lock lock(kernel.mutex());
-    EXPECT_FALSE(kernel.WaitUntil(lock, [] { return false; }, std::nullopt));
+    EXPECT_FALSE(kernel.WaitUntil(
+        lock, [] { return false; }, std::nullopt));
   });
   kernel.Shutdown();
   waiter.join();

@@ -65,13 +65,13 @@ TEST_F(ProcessesTest, ExitCodesMissingProgramsAndSearchOrder) {
     const char* commandLine;
     std::int64_t result;
   } cases[] = {
-      {"C:\\TOLVANE\\FAILS", 3},                        // .EXE found without its extension
+      {"C:\\TOLVANE\\FAILS", 3},  // .EXE found without its extension
       {"C:\\TOLVANE\\FAILS.EXE", 3},
-      {"C:\\TOLVANE\\MISSING", -2},                     // the start fails with error 2
-      {"C:\\TOLVANE\\FAILS.COM", -2},                   // an extension must match as given
+      {"C:\\TOLVANE\\MISSING", -2},                             // the start fails with error 2
+      {"C:\\TOLVANE\\FAILS.COM", -2},                           // an extension must match as given
       {"C:\\WINDOWS\\command.com /c C:\\TOLVANE\\MISSING", 1},  // "Bad command or file name"
       {"C:\\WINDOWS\\command.com /c C:\\TOLVANE\\FAILS", 3},
-      {"C:\\TOOLS\\BOTH", 0},                           // .EXE comes before .BAT
+      {"C:\\TOOLS\\BOTH", 0},  // .EXE comes before .BAT
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.commandLine), c.result) << c.commandLine;
 }

@@ -48,7 +48,9 @@ TestMachine::~TestMachine() {
   }
 }
 
-void TestMachine::Close() { machine_.reset(); }
+void TestMachine::Close() {
+  machine_.reset();
+}
 
 void TestMachine::Reopen() {
   Close();
