@@ -10,6 +10,10 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
+std::string NoOperands(const CommandLine& line) {
+  return line.operands.empty() ? "" : "takes no operands";
+}
+
 int Fail(const CommandLine& line, int code, const std::string& message) {
   std::string prefix = "tolvane";
   if (line.command != nullptr) prefix += " " + std::string(line.command->name);

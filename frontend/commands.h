@@ -49,6 +49,9 @@ Command DiscardCommand();
 Command DrivesCommand();
 Command MachineInitCommand();
 
+/// The check of a command that takes no operands.
+std::string NoOperands(const CommandLine& line);
+
 /// Writes "tolvane <command>: <message>" to standard error and returns `code`.
 int Fail(const CommandLine& line, int code, const std::string& message);
 

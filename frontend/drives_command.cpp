@@ -18,10 +18,6 @@ constexpr std::string_view kHelp =
     "  Keep free      the least free space the drive keeps; below it old checkpoints go\n"
     "  Monitored      whether checkpoints record the drive\n";
 
-std::string Check(const CommandLine& line) {
-  return line.operands.empty() ? "" : "takes no operands";
-}
-
 int Run(Session& session) {
   Say(DriveTable(session.machine.volumes(), SpaceOf(Checkpoints())));
   return kExitSuccess;
@@ -33,7 +29,7 @@ Command DrivesCommand() {
   Command command;
   command.spec = {
       "drives", "drives", "the drives, their free space, limits and checkpoint space", kHelp, {}};
-  command.check = &Check;
+  command.check = &NoOperands;
   command.run = &Run;
   return command;
 }

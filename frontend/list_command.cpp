@@ -16,10 +16,6 @@ constexpr std::string_view kHelp =
     "checkpoint, which records the changes made since it was taken; \"+\" the checkpoints it was\n"
     "taken after, one after the other.\n";
 
-std::string Check(const CommandLine& line) {
-  return line.operands.empty() ? "" : "takes no operands";
-}
-
 int Run(Session&) {
   Say(CatalogueText());
   return kExitSuccess;
@@ -30,7 +26,7 @@ int Run(Session&) {
 Command ListCommand() {
   Command command;
   command.spec = {"list", "list", "the checkpoints, newest first", kHelp, {}};
-  command.check = &Check;
+  command.check = &NoOperands;
   command.run = &Run;
   return command;
 }

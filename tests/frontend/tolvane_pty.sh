@@ -6,38 +6,8 @@
 #   tolvane_pty.sh <tolvane>
 set -u
 tolvane=$1
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-
-work=$(mktemp -d)
-runs=0
-socket="$work/tmux-0"
-trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -t pty 2>/dev/null; }
-keys() { tmux -S "$socket" send-keys -t pty "$@"; }
-# Waits (at most 20 s) until the screen shows the text.
-wait_for() {
-  for _ in $(seq 200); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-  screen
-  return 1
-}
-wait_file() {
-  for _ in $(seq 200); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 never came"
-  return 1
-}
+# shellcheck source=../support/tmux_pty.sh
+source "$(dirname "$0")/../support/tmux_pty.sh"
 
 # Runs tolvane on the machine with the arguments in a pane of its own (its output stays on the
 # terminal, which the terminal user needs); its errors go to err, its exit code to rc, the
@@ -106,5 +76,4 @@ if wait_for "to be deleted from every drive"; then
   expect_sane
 fi
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

@@ -7,17 +7,8 @@
 #   terminal_user_pty.sh <terminal_user_helper>
 set -u
 helper=$1
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-
-work=$(mktemp -d)
-runs=0
-socket="$work/tmux-0"  # a server of our own for each run, its socket in the work folder
-trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../support/tmux_pty.sh
+source "$(dirname "$0")/../support/tmux_pty.sh"
 
 # A machine on the host's clock, with one drive.
 make_machine() {
@@ -26,27 +17,6 @@ make_machine() {
     >"$1/machine.ini"
 }
 
-screen() { tmux -S "$socket" capture-pane -p -t pty 2>/dev/null; }
-keys() { tmux -S "$socket" send-keys -t pty "$@"; }
-# Waits (at most 20 s) until the screen shows the text.
-wait_for() {
-  for _ in $(seq 200); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-  screen
-  return 1
-}
-# Waits (at most 20 s) until the file exists.
-wait_file() {
-  for _ in $(seq 200); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 never came"
-  return 1
-}
 expect_line() {
   grep -qxF -- "$2" "$1" || fail "$1 has no line \"$2\": $(cat "$1")"
 }
@@ -118,5 +88,4 @@ expect_line "$work/plain" "message box 2"
 expect_line "$work/plain" "progress 0 at 100"
 grep -qF "ended with 0 (unscripted)" "$work/discrete/log/ui.log" || fail "ui.log: not unscripted"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish
