@@ -4,19 +4,19 @@ namespace tolvane {
 
 namespace {
 
-const OptionSpec* FindOption(const std::vector<const OptionSpec*>& specs, std::string_view name,
-                             char shortName) {
-  for (const OptionSpec* spec : specs) {
-    if (shortName != 0 ? spec->shortName == shortName : spec->name == name) return spec;
+const OptionSyntax* FindOption(const std::vector<const OptionSyntax*>& known, std::string_view name,
+                               char shortName) {
+  for (const OptionSyntax* option : known) {
+    if (shortName != 0 ? option->shortName == shortName : option->name == name) return option;
   }
   return nullptr;
 }
 
 /// The command whose words start the arguments at `at` (the longest match); null for none.
-const CommandSpec* MatchCommand(const std::vector<std::string>& arguments, std::size_t at,
-                                const std::vector<CommandSpec>& commands, std::size_t& words) {
-  const CommandSpec* found = nullptr;
-  for (const CommandSpec& command : commands) {
+const CommandSyntax* MatchCommand(const std::vector<std::string>& arguments, std::size_t at,
+                                  const std::vector<CommandSyntax>& commands, std::size_t& words) {
+  const CommandSyntax* found = nullptr;
+  for (const CommandSyntax& command : commands) {
     std::string_view name = command.name;
     std::size_t count = 0;
     std::size_t i = at;
@@ -42,8 +42,8 @@ const CommandSpec* MatchCommand(const std::vector<std::string>& arguments, std::
 
 }  // namespace
 
-const std::vector<OptionSpec>& GlobalOptions() {
-  static const std::vector<OptionSpec> options = {
+const std::vector<OptionSyntax>& GlobalOptions() {
+  static const std::vector<OptionSyntax> options = {
       {"machine", 0, true},
       {"yes", 'y', false},
       {"no", 'n', false},
@@ -53,11 +53,11 @@ const std::vector<OptionSpec>& GlobalOptions() {
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
-                                            const std::vector<CommandSpec>& commands,
+                                            const std::vector<CommandSyntax>& commands,
                                             std::string& error) {
   CommandLine line;
-  std::vector<const OptionSpec*> specs;
-  for (const OptionSpec& spec : GlobalOptions()) specs.push_back(&spec);
+  std::vector<const OptionSyntax*> known;
+  for (const OptionSyntax& option : GlobalOptions()) known.push_back(&option);
 
   bool optionsEnded = false;
   bool yes = false, no = false;
@@ -73,14 +73,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         line.command = MatchCommand(arguments, i, commands, words);
         if (line.command == nullptr) {
           error = "unknown command \"" + argument + "\"";
-          for (const CommandSpec& command : commands) {
+          for (const CommandSyntax& command : commands) {
             if (command.name.starts_with(argument + " ")) {
               error = "\"" + argument + "\" needs more: " + std::string(command.name);
             }
           }
           return std::nullopt;
         }
-        for (const OptionSpec& spec : line.command->options) specs.push_back(&spec);
+        for (const OptionSyntax& option : line.command->options) known.push_back(&option);
         i += words - 1;
         continue;
       }
@@ -90,30 +90,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     // An option: --name, --name=value, -x, -x value.
     std::string name;
     std::optional<std::string> value;
-    const OptionSpec* spec = nullptr;
+    const OptionSyntax* option = nullptr;
     if (argument[1] == '-') {
       name = argument.substr(2);
       if (const std::size_t equals = name.find('='); equals != std::string::npos) {
         value = name.substr(equals + 1);
         name.resize(equals);
       }
-      spec = FindOption(specs, name, 0);
+      option = FindOption(known, name, 0);
     } else if (argument.size() == 2) {
-      spec = FindOption(specs, {}, argument[1]);
+      option = FindOption(known, {}, argument[1]);
     }
-    if (spec == nullptr) {
+    if (option == nullptr) {
       error = "unknown option \"" + argument + "\"" +
               (line.command != nullptr ? " for " + std::string(line.command->name) : "");
       return std::nullopt;
     }
-    name = spec->name;
-    if (spec->takesValue && !value) {
+    name = option->name;
+    if (option->takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         error = "option --" + name + " needs a value";
         return std::nullopt;
       }
       value = arguments[++i];
-    } else if (!spec->takesValue && value) {
+    } else if (!option->takesValue && value) {
       error = "option --" + name + " takes no value";
       return std::nullopt;
     }

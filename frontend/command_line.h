@@ -17,7 +17,7 @@ namespace tolvane {
 
 /// One option: its long name ("description"), its short name ('d' or 0) and whether it takes
 /// a value.
-struct OptionSpec {
+struct OptionSyntax {
   std::string_view name;
   char shortName = 0;
   bool takesValue = false;
@@ -25,20 +25,20 @@ struct OptionSpec {
 
 /// What a command is: its words ("list", "machine init"), its synopsis and a line for the
 /// overview, its help text and its own options.
-struct CommandSpec {
+struct CommandSyntax {
   std::string_view name;
   std::string_view synopsis;
   std::string_view summary;
   std::string_view help;
-  std::vector<OptionSpec> options;
+  std::vector<OptionSyntax> options;
 };
 
 /// Who answers the questions that come up: as chosen on the command line.
 enum class AnswerChoice { kAsk, kYes, kNo };
 
 struct CommandLine {
-  const CommandSpec* command = nullptr;  ///< null: no command
-  std::optional<std::string> machine;    ///< --machine
+  const CommandSyntax* command = nullptr;  ///< null: no command
+  std::optional<std::string> machine;      ///< --machine
   AnswerChoice answer = AnswerChoice::kAsk;
   bool help = false;
   /// The command's options by long name (the last value given), and its operands in order.
@@ -49,12 +49,12 @@ struct CommandLine {
 };
 
 /// The options every command accepts.
-const std::vector<OptionSpec>& GlobalOptions();
+const std::vector<OptionSyntax>& GlobalOptions();
 
 /// Reads the arguments after the program name against the commands; nullopt with `error`
 /// saying what is wrong when they do not fit.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
-                                            const std::vector<CommandSpec>& commands,
+                                            const std::vector<CommandSyntax>& commands,
                                             std::string& error);
 
 }  // namespace tolvane

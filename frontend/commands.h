@@ -24,7 +24,7 @@ struct Session {
 };
 
 struct Command {
-  CommandSpec spec;
+  CommandSyntax syntax;
   /// Checks operands and options before anything is opened: empty, or what is wrong.
   std::string (*check)(const CommandLine& line) = nullptr;
   /// True when the command will ask the user for sure, so that someone must be there to answer.

@@ -111,7 +111,7 @@ int Run(Session& session) {
 
 Command CreateCommand() {
   Command command;
-  command.spec = {
+  command.syntax = {
       "create", "create [-d TEXT]", "take a new checkpoint", kHelp, {{"description", 'd', true}}};
   command.check = &Check;
   command.asks = &Asks;

@@ -113,7 +113,7 @@ int Run(Session& session) {
 
 Command DeleteCommand() {
   Command command;
-  command.spec = {
+  command.syntax = {
       "delete", "delete N...", "delete checkpoints and those that depend on them", kHelp, {}};
   command.check = &Check;
   command.asks = &Asks;

@@ -116,11 +116,11 @@ int Run(Session& session) {
 
 Command DiscardCommand() {
   Command command;
-  command.spec = {"discard",
-                  "discard DRIVE SIZE",
-                  "discard old checkpoints on a drive to free SIZE there",
-                  kHelp,
-                  {{"include-current", 0, false}, {"ignore-keep-days", 0, false}}};
+  command.syntax = {"discard",
+                    "discard DRIVE SIZE",
+                    "discard old checkpoints on a drive to free SIZE there",
+                    kHelp,
+                    {{"include-current", 0, false}, {"ignore-keep-days", 0, false}}};
   command.check = &Check;
   command.asks = &Asks;
   command.run = &Run;

@@ -27,7 +27,7 @@ int Run(Session& session) {
 
 Command DrivesCommand() {
   Command command;
-  command.spec = {
+  command.syntax = {
       "drives", "drives", "the drives, their free space, limits and checkpoint space", kHelp, {}};
   command.check = &NoOperands;
   command.run = &Run;

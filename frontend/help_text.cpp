@@ -14,9 +14,9 @@ std::string ProgramHelp() {
       "\n"
       "Commands:\n";
   for (const Command& command : Commands()) {
-    std::string name(command.spec.synopsis);
+    std::string name(command.syntax.synopsis);
     name.resize(std::max<std::size_t>(name.size() + 2, 22), ' ');
-    text += "  " + name + std::string(command.spec.summary) + "\n";
+    text += "  " + name + std::string(command.syntax.summary) + "\n";
   }
   text +=
       "\n"

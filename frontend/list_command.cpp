@@ -25,7 +25,7 @@ int Run(Session&) {
 
 Command ListCommand() {
   Command command;
-  command.spec = {"list", "list", "the checkpoints, newest first", kHelp, {}};
+  command.syntax = {"list", "list", "the checkpoints, newest first", kHelp, {}};
   command.check = &NoOperands;
   command.run = &Run;
   return command;

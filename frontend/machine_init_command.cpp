@@ -108,11 +108,11 @@ int Run(const CommandLine& line) {
 
 Command MachineInitCommand() {
   Command command;
-  command.spec = {"machine init",
-                  "machine init PATH",
-                  "make a new machine like the demo machine in PATH",
-                  kHelp,
-                  {{"clock", 0, true}, {"timezone", 0, true}}};
+  command.syntax = {"machine init",
+                    "machine init PATH",
+                    "make a new machine like the demo machine in PATH",
+                    kHelp,
+                    {{"clock", 0, true}, {"timezone", 0, true}}};
   command.check = &Check;
   command.standalone = &Run;
   return command;

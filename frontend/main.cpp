@@ -14,31 +14,32 @@ namespace {
 
 using namespace tolvane;
 
-const Command* FindCommand(const CommandSpec* spec) {
+const Command* FindCommand(const CommandSyntax* syntax) {
   for (const Command& command : Commands()) {
-    if (&command.spec == spec) return &command;
+    if (&command.syntax == syntax) return &command;
   }
   return nullptr;
 }
 
 int Run(const std::vector<std::string>& arguments) {
-  std::vector<CommandSpec> specs;
-  for (const Command& command : Commands()) specs.push_back(command.spec);
+  std::vector<CommandSyntax> syntaxes;
+  for (const Command& command : Commands()) syntaxes.push_back(command.syntax);
   std::string error;
-  std::optional<CommandLine> parsed = ParseCommandLine(arguments, specs, error);
+  std::optional<CommandLine> parsed = ParseCommandLine(arguments, syntaxes, error);
   if (!parsed) {
     std::fprintf(stderr, "tolvane: %s\nTry: tolvane --help\n", error.c_str());
     return kExitUsage;
   }
   CommandLine& line = *parsed;
-  // The parser points into its own copy of the specs: point to the command's own one.
+  // The parser points into its own copy of the syntaxes: point to the command's own one.
   const Command* command = nullptr;
   if (line.command != nullptr) {
-    command = FindCommand(&Commands()[static_cast<std::size_t>(line.command - specs.data())].spec);
-    line.command = &command->spec;
+    command =
+        FindCommand(&Commands()[static_cast<std::size_t>(line.command - syntaxes.data())].syntax);
+    line.command = &command->syntax;
   }
   if (line.help) {
-    Say(command != nullptr ? std::string(command->spec.help) : ProgramHelp());
+    Say(command != nullptr ? std::string(command->syntax.help) : ProgramHelp());
     return kExitSuccess;
   }
   if (command == nullptr && !line.operands.empty()) {
@@ -47,7 +48,7 @@ int Run(const std::vector<std::string>& arguments) {
   if (command != nullptr && command->check != nullptr) {
     if (std::string wrong = command->check(line); !wrong.empty()) {
       Fail(line, kExitUsage, wrong);
-      std::fprintf(stderr, "Try: tolvane %s --help\n", std::string(command->spec.name).c_str());
+      std::fprintf(stderr, "Try: tolvane %s --help\n", std::string(command->syntax.name).c_str());
       return kExitUsage;
     }
   }

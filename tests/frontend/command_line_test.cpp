@@ -5,8 +5,8 @@
 namespace tolvane {
 namespace {
 
-const std::vector<CommandSpec>& TestCommands() {
-  static const std::vector<CommandSpec> commands = {
+const std::vector<CommandSyntax>& TestCommands() {
+  static const std::vector<CommandSyntax> commands = {
       {"list", "", "", "", {}},
       {"create", "", "", "", {{"description", 'd', true}}},
       {"delete", "", "", "", {}},
