@@ -5,7 +5,6 @@
 // line each, and "done" at the end.
 //
 //   terminal_user_helper <machine folder> <result file>
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,59 +12,17 @@
 #include "platform/standin/machine.h"
 #include "platform/standin/terminal_user.h"
 #include "platform/ui.h"
+#include "tests/support/description_dialog.h"
 
 using namespace plat;
+using tolvane::test::Item;
 
 namespace {
 
-constexpr int kEdit = 1016;
-constexpr std::size_t kGuardLimit = 20;
 constexpr std::uint32_t kStartWork = 0x0B0C;
-WndProc previousEditProc = nullptr;
 
 Ui& TheUi() {
   return CurrentMachine().ui();
-}
-
-DialogItemTemplate Item(const char* className, int id, const char* text, std::int16_t x,
-                        std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint32_t style = 0) {
-  return DialogItemTemplate{className, id, text, x, y, cx, cy, style, 0, false};
-}
-
-std::intptr_t LengthGuard(HWnd edit, std::uint32_t message, std::uintptr_t wParam,
-                          std::intptr_t lParam) {
-  Ui& ui = TheUi();
-  if (message == wm::kChar && wParam != '\b') {
-    std::array<char, 200> text{};
-    if (static_cast<std::size_t>(ui.GetWindowText(edit, text)) >= kGuardLimit) return 0;
-  }
-  return ui.CallWindowProc(previousEditProc, edit, message, wParam, lParam);
-}
-
-std::intptr_t DescriptionProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) {
-  Ui& ui = TheUi();
-  auto* text = reinterpret_cast<std::string*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
-  switch (message) {
-    case wm::kInitDialog:
-      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
-      ui.SetWindowText(dialog, "New Checkpoint");
-      previousEditProc = reinterpret_cast<WndProc>(
-          ui.SetWindowLongPtr(ui.GetDlgItem(dialog, kEdit), gwlp::kWndProc,
-                              reinterpret_cast<std::intptr_t>(&LengthGuard)));
-      return 1;
-    case wm::kCommand:
-      if (LoWord(wParam) == id::kOk) {
-        std::array<char, 80> buffer{};
-        ui.GetDlgItemText(dialog, kEdit, buffer);
-        *text = buffer.data();
-        ui.EndDialog(dialog, 1);
-      } else if (LoWord(wParam) == id::kCancel) {
-        ui.EndDialog(dialog, 0);
-      }
-      return 1;
-  }
-  return 0;
 }
 
 std::intptr_t WorkProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
@@ -111,19 +68,12 @@ int main(int argc, char** argv) {
   result << "terminal " << (plat::standin::InstallTerminalUser() ? "yes" : "no") << std::endl;
   Ui& ui = machine->ui();
 
-  DialogTemplate description;
-  description.id = 105;
-  description.title = "Dialog";
-  description.cx = 286;
-  description.cy = 78;
-  description.items = {
-      Item(wc::kStatic, id::kStatic, "Checkpoint Description:", 7, 7, 93, 8),
-      Item(wc::kEdit, kEdit, "", 7, 24, 272, 14, es::kAutoHScroll | ws::kBorder | ws::kTabStop),
-      Item(wc::kButton, id::kOk, "OK", 89, 56, 50, 14, bs::kDefPushButton | ws::kTabStop),
-      Item(wc::kButton, id::kCancel, "Cancel", 145, 56, 50, 14, ws::kTabStop)};
-  std::string text;
-  std::intptr_t code = ui.DialogBoxIndirectParam(description, HWnd::kNone, &DescriptionProc,
-                                                 reinterpret_cast<std::intptr_t>(&text));
+  tolvane::test::Description description;
+  description.guardLimit = 20;
+  std::intptr_t code = ui.DialogBoxIndirectParam(
+      tolvane::test::DescriptionTemplate("Dialog", false), HWnd::kNone,
+      &tolvane::test::DescriptionProc, reinterpret_cast<std::intptr_t>(&description));
+  const std::string text = description.buffer.data();
   result << "description " << code << " \"" << text << "\"" << std::endl;
 
   int answer = ui.MessageBox(HWnd::kNone,

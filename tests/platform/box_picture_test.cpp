@@ -4,31 +4,15 @@
 
 #include "platform/standin/box_picture.h"
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/description_dialog.h"
 
 namespace plat::standin {
 namespace {
 
-DialogItemTemplate Item(const char* className, int id, const char* text, std::int16_t x,
-                        std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint32_t style = 0,
-                        bool hidden = false) {
-  return DialogItemTemplate{className, id, text, x, y, cx, cy, style, 0, hidden};
-}
-
-constexpr int kEdit = 1016;
+using tolvane::test::Item;
 
 DialogTemplate DescriptionDialog() {
-  DialogTemplate description;
-  description.id = 105;
-  description.title = "New Checkpoint";
-  description.cx = 286;
-  description.cy = 78;
-  description.items = {
-      Item(wc::kStatic, id::kStatic, "Checkpoint Description:", 7, 7, 93, 8),
-      Item(wc::kEdit, kEdit, "", 7, 24, 272, 14, es::kAutoHScroll | ws::kBorder | ws::kTabStop),
-      Item(wc::kButton, id::kOk, "OK", 89, 56, 50, 14, bs::kDefPushButton | ws::kTabStop),
-      Item(wc::kButton, id::kCancel, "Cancel", 145, 56, 50, 14, ws::kTabStop),
-  };
-  return description;
+  return tolvane::test::DescriptionTemplate("New Checkpoint", false);
 }
 
 class BoxPictureTest : public UiTest {
@@ -44,7 +28,7 @@ class BoxPictureTest : public UiTest {
 
 TEST_F(BoxPictureTest, TheDescriptionDialogSitsOnItsGridWithTheFocusedEditAndItsCaret) {
   HWnd dialog = Open(DescriptionDialog());
-  HWnd edit = ui().GetDlgItem(dialog, kEdit);
+  HWnd edit = ui().GetDlgItem(dialog, tolvane::test::kDescriptionEdit);
   ui().SetWindowText(edit, "Before the update");
   ui().SetFocus(edit);
   ui().SendMessage(edit, em::kSetSel, 17, 17);

@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/description_dialog.h"
 
 namespace plat::standin {
 namespace {
@@ -15,11 +16,10 @@ Ui& TheUi() {
   return CurrentMachine().ui();
 }
 
-DialogItemTemplate Item(const char* className, int id, const char* text, std::int16_t x,
-                        std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint32_t style = 0,
-                        bool hidden = false) {
-  return DialogItemTemplate{className, id, text, x, y, cx, cy, style, 0, hidden};
-}
+using tolvane::test::Description;
+using tolvane::test::DescriptionProc;
+using tolvane::test::DescriptionTemplate;
+using tolvane::test::Item;
 
 // ---- A private message posted from the creation handler ----
 
@@ -145,75 +145,6 @@ TEST(UiDialogTest, AProgressDialogDoingItsOwnWorkIsLeftAloneUnlessItsBarReachesA
     EXPECT_EQ(desktop.scriptedUser().UnusedLines().size(), c.unused);
     EXPECT_EQ(desktop.GetCursor(), desktop.LoadCursor(idc::kArrow));
   }
-}
-
-// ---- An edit whose window procedure is replaced by a length guard ----
-
-constexpr int kEdit = 1016;
-constexpr int kCheck = 1002;
-constexpr std::size_t kGuardLimit = 8;
-WndProc previousEditProc = nullptr;
-
-std::intptr_t LengthGuard(HWnd edit, std::uint32_t message, std::uintptr_t wParam,
-                          std::intptr_t lParam) {
-  Ui& ui = TheUi();
-  if (message == wm::kChar && wParam != '\b') {
-    std::array<char, 200> text{};
-    if (static_cast<std::size_t>(ui.GetWindowText(edit, text)) >= kGuardLimit) return 0;
-  }
-  return ui.CallWindowProc(previousEditProc, edit, message, wParam, lParam);
-}
-
-struct Description {
-  std::array<char, 80> buffer{};
-  bool ticked = false;
-};
-
-std::intptr_t DescriptionProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) {
-  Ui& ui = TheUi();
-  auto* out = reinterpret_cast<Description*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
-  switch (message) {
-    case wm::kInitDialog:
-      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
-      out = reinterpret_cast<Description*>(lParam);
-      ui.SetWindowText(dialog, "New Checkpoint");
-      ui.SetDlgItemText(dialog, kEdit, out->buffer.data());
-      previousEditProc = reinterpret_cast<WndProc>(
-          ui.SetWindowLongPtr(ui.GetDlgItem(dialog, kEdit), gwlp::kWndProc,
-                              reinterpret_cast<std::intptr_t>(&LengthGuard)));
-      return 1;
-    case wm::kCommand:
-      switch (LoWord(wParam)) {
-        case id::kOk:
-        case 3:
-          ui.GetDlgItemText(dialog, kEdit, out->buffer);
-          out->ticked = ui.IsDlgButtonChecked(dialog, kCheck) == bst::kChecked;
-          ui.EndDialog(dialog, LoWord(wParam));
-          return 1;
-        case id::kCancel:
-          ui.EndDialog(dialog, 0);
-          return 1;
-      }
-  }
-  return 0;
-}
-
-DialogTemplate DescriptionTemplate() {
-  DialogTemplate description;
-  description.id = 105;
-  description.title = "Dialog";
-  description.cx = 286;
-  description.cy = 78;
-  description.items = {
-      Item(wc::kStatic, id::kStatic, "Checkpoint Description:", 7, 7, 93, 8),
-      Item(wc::kEdit, kEdit, "", 7, 24, 272, 14, es::kAutoHScroll | ws::kBorder | ws::kTabStop),
-      Item(wc::kButton, kCheck, "Keep it", 7, 42, 80, 10, bs::kAutoCheckBox | ws::kTabStop),
-      Item(wc::kButton, id::kOk, "OK", 89, 56, 50, 14, bs::kDefPushButton | ws::kTabStop),
-      Item(wc::kButton, id::kCancel, "Cancel", 145, 56, 50, 14, ws::kTabStop),
-      Item(wc::kButton, 3, "&Next >", 201, 56, 50, 14, ws::kTabStop),
-  };
-  return description;
 }
 
 TEST(UiDialogTest, TheScriptedUserTypesThroughAReplacedProcedureTicksAndPresses) {
