@@ -40,6 +40,16 @@ struct CallPath {
   }
 };
 
+/// The start of a call on one path: the fault injected for `kind` on it, then its parse error,
+/// then whether its drive is ready; `drive` gets the drive's state.
+Error BeginPathCall(Machine& machine, std::string_view kind, const CallPath& call,
+                    DriveState& drive) {
+  if (Error e = machine.faults().Check(kind, call.faultPath)) return e;
+  if (call.parseError) return call.parseError;
+  drive = ReadDriveState(machine, call.dos.drive);
+  return CheckDriveReady(drive);
+}
+
 Error ErrnoError(Error notFound = err::kFileNotFound) {
   return ErrorFromErrno(errno, notFound);
 }
@@ -295,10 +305,8 @@ Error FilesService::Unlink(ResolvedPath& path, int flags) {
 
 Error FilesService::DeleteFile(std::string_view text) {
   CallPath call(text);
-  if (Error e = machine_.faults().Check("DeleteFile", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  const DriveState drive = ReadDriveState(machine_, call.dos.drive);
-  if (Error e = CheckDriveReady(drive)) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "DeleteFile", call, drive)) return e;
   ResolvedPath path;
   if (Error e = paths_.Resolve(call.dos, path)) return e;
   if (path.IsRoot()) return err::kAccessDenied;
@@ -450,10 +458,8 @@ Error FilesService::CopyFile(std::string_view from, std::string_view to, bool fa
 
 Error FilesService::CreateDirectory(std::string_view text) {
   CallPath call(text);
-  if (Error e = machine_.faults().Check("CreateDirectory", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  const DriveState drive = ReadDriveState(machine_, call.dos.drive);
-  if (Error e = CheckDriveReady(drive)) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "CreateDirectory", call, drive)) return e;
   ResolvedPath path;
   if (Error e = paths_.Resolve(call.dos, path)) return e;
   if (path.IsRoot() || path.exists) return err::kAlreadyExists;
@@ -467,10 +473,8 @@ Error FilesService::CreateDirectory(std::string_view text) {
 
 Error FilesService::RemoveDirectory(std::string_view text) {
   CallPath call(text);
-  if (Error e = machine_.faults().Check("RemoveDirectory", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  const DriveState drive = ReadDriveState(machine_, call.dos.drive);
-  if (Error e = CheckDriveReady(drive)) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "RemoveDirectory", call, drive)) return e;
   ResolvedPath path;
   if (Error e = paths_.Resolve(call.dos, path)) return e;
   if (path.IsRoot()) return err::kAccessDenied;
@@ -489,9 +493,8 @@ Error FilesService::RemoveDirectory(std::string_view text) {
 Error FilesService::GetAttributes(std::string_view text, std::uint32_t& attributes) {
   attributes = attr::kInvalid;
   CallPath call(text);
-  if (Error e = machine_.faults().Check("GetFileAttributes", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  if (Error e = CheckDriveReady(ReadDriveState(machine_, call.dos.drive))) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "GetFileAttributes", call, drive)) return e;
   ResolvedPath path;
   if (Error e = paths_.Resolve(call.dos, path)) return e;
   if (!path.exists) return err::kFileNotFound;
@@ -513,10 +516,8 @@ Error FilesService::GetAttributes(std::string_view text, std::uint32_t& attribut
 
 Error FilesService::SetAttributes(std::string_view text, std::uint32_t attributes) {
   CallPath call(text);
-  if (Error e = machine_.faults().Check("SetFileAttributes", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  const DriveState drive = ReadDriveState(machine_, call.dos.drive);
-  if (Error e = CheckDriveReady(drive)) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "SetFileAttributes", call, drive)) return e;
   ResolvedPath path;
   if (Error e = paths_.Resolve(call.dos, path)) return e;
   if (!path.exists) return err::kFileNotFound;
@@ -549,9 +550,8 @@ Error FilesService::SetAttributes(std::string_view text, std::uint32_t attribute
 Error FilesService::GetShortPathName(std::string_view text, std::string& shortPath) {
   shortPath.clear();
   CallPath call(text);
-  if (Error e = machine_.faults().Check("GetShortPathName", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  if (Error e = CheckDriveReady(ReadDriveState(machine_, call.dos.drive))) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "GetShortPathName", call, drive)) return e;
   int root = paths_.RootFd(call.dos.drive);
   if (root < 0) return err::kPathNotFound;
   std::string out(text.substr(0, 2));
@@ -585,9 +585,8 @@ Error FilesService::GetTempFileName(std::string_view folderText, std::string_vie
                                     std::uint32_t unique, std::string& result) {
   result.clear();
   CallPath call(folderText);
-  if (Error e = machine_.faults().Check("GetTempFileName", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
-  if (Error e = CheckDriveReady(ReadDriveState(machine_, call.dos.drive))) return e;
+  DriveState drive;
+  if (Error e = BeginPathCall(machine_, "GetTempFileName", call, drive)) return e;
   ResolvedPath folder;
   if (Error e = paths_.Resolve(call.dos, folder)) return e;
   struct stat st {};
