@@ -1,12 +1,12 @@
 // COMMAND.COM: runs `/c <command line>`: a program with `<` and `>` redirections to machine
 // files, or a batch file with the lines the product's batch files use (programs, `md`, `echo`,
 // `:label`, `goto`, `if [not] errorlevel [=] N <command>`).
-#include <cctype>
 #include <charconv>
 #include <map>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/standin/dos_path.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/programs.h"
@@ -17,12 +17,6 @@ namespace {
 
 // A batch file that loops for ever (a `goto` back) is stopped after this many lines.
 constexpr int kMaxBatchSteps = 100'000;
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 // Splits off the first word (quotes allowed); the rest keeps its text after one blank.
 std::pair<std::string, std::string_view> FirstWord(std::string_view line) {
@@ -84,18 +78,18 @@ std::uint32_t RunBatch(Machine& machine, const std::string& path, std::string& o
 std::uint32_t RunBatchLine(Machine& machine, std::string_view line, std::uint32_t errorLevel,
                            std::string& output, std::string& jump) {
   auto [word, rest] = FirstWord(line);
-  std::string verb = Upper(word);
+  std::string verb = UpperCase(word);
   if (verb == "GOTO") {
-    jump = Upper(TrimBlanks(rest));
+    jump = UpperCase(TrimBlanks(rest));
     if (!jump.empty() && jump[0] == ':') jump.erase(0, 1);
     return errorLevel;
   }
   if (verb == "IF") {
     auto [next, afterNot] = FirstWord(rest);
-    bool negate = Upper(next) == "NOT";
+    bool negate = UpperCase(next) == "NOT";
     std::string_view condition = negate ? afterNot : rest;
     auto [keyword, afterKeyword] = FirstWord(condition);
-    if (Upper(keyword) != "ERRORLEVEL") return errorLevel;
+    if (UpperCase(keyword) != "ERRORLEVEL") return errorLevel;
     std::string_view tail = TrimBlanks(afterKeyword);
     if (!tail.empty() && tail[0] == '=') tail = TrimBlanks(tail.substr(1));
     auto [number, command] = FirstWord(tail);
@@ -134,7 +128,7 @@ std::uint32_t RunBatch(Machine& machine, const std::string& path, std::string& o
   std::map<std::string, std::size_t> labels;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = TrimBlanks(lines[i]);
-    if (!line.empty() && line[0] == ':') labels.emplace(Upper(TrimBlanks(line.substr(1))), i);
+    if (!line.empty() && line[0] == ':') labels.emplace(UpperCase(TrimBlanks(line.substr(1))), i);
   }
   std::uint32_t errorLevel = 0;
   int steps = 0;
@@ -174,7 +168,7 @@ std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::st
   }
   std::string programOutput;
   std::uint32_t code = 0;
-  std::string name = Upper(file.substr(file.find_last_of('\\') + 1));
+  std::string name = UpperCase(file.substr(file.find_last_of('\\') + 1));
   std::string extension = name.substr(name.rfind('.'));
   name.erase(name.rfind('.'));
   if (extension == ".BAT") {
@@ -197,7 +191,7 @@ std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::st
 
 std::uint32_t RunCommandInterpreter(ProgramRun& run) {
   auto [option, rest] = FirstWord(run.arguments);
-  if (Upper(option) != "/C") return 0;
+  if (UpperCase(option) != "/C") return 0;
   return RunCommand(run.machine, rest, run.output);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/standin/controls.h"
+#include "platform/standin/dos_path.h"
 #include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
@@ -26,12 +27,6 @@ constexpr int kCharWidth = 8;
 constexpr int kCharHeight = 16;
 constexpr int kScrollArrow = 16;
 constexpr std::uintptr_t kCursorBase = 0x20000;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -64,7 +59,7 @@ Desktop::Desktop(Machine& machine) : machine_(machine), state_(std::make_shared<
     info->proc = b.proc;
     info->kind = b.kind;
     info->cursor = LoadCursor(idc::kArrow);
-    state_->classes[Upper(b.name)] = info;
+    state_->classes[UpperCase(b.name)] = info;
   }
 
   // The windows of other programs that machine.ini lists: commands sent to them are logged.
@@ -253,7 +248,7 @@ std::vector<std::uint32_t> Desktop::beeps() {
 bool Desktop::RegisterClass(const WndClass& windowClass) {
   if (windowClass.className.empty() || windowClass.wndProc == nullptr) return false;
   auto lock = Locked();
-  std::string key = Upper(windowClass.className);
+  std::string key = UpperCase(windowClass.className);
   if (state_->classes.count(key) != 0) return false;
   auto info = std::make_shared<WindowClassInfo>();
   info->name = windowClass.className;
@@ -272,7 +267,7 @@ HWnd Desktop::CreateWindowEx(std::uint32_t exStyle, std::string_view className,
   HWnd handle = HWnd::kNone;
   {
     auto lock = Locked();
-    auto cls = state_->classes.find(Upper(className));
+    auto cls = state_->classes.find(UpperCase(className));
     if (cls == state_->classes.end()) return HWnd::kNone;
     Window* parentWindow = parent == HWnd::kNone ? nullptr : Find(lock, parent);
     if (parent != HWnd::kNone && parentWindow == nullptr) return HWnd::kNone;

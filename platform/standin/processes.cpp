@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/standin/dos_path.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/programs.h"
@@ -11,12 +12,6 @@
 namespace plat::standin {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 class StandinProcess final : public Process {
  public:
@@ -51,7 +46,7 @@ class StandinProcesses final : public Processes {
     std::string file = FindProgramFile(machine_, program);
     if (file.empty()) return err::kFileNotFound;
 
-    std::string name = Upper(file.substr(file.find_last_of('\\') + 1));
+    std::string name = UpperCase(file.substr(file.find_last_of('\\') + 1));
     std::string extension = name.substr(name.rfind('.'));
     name.erase(name.rfind('.'));
     std::string arguments(TrimBlanks(line.substr(end)));

@@ -13,7 +13,6 @@
 // file, never half of one. The read-change-write runs under the machine's profile lock, so
 // that two processes writing the same file do not lose each other's changes. The flush call
 // has therefore nothing left to do.
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 
 #include "platform/files.h"
 #include "platform/profiles.h"
+#include "platform/standin/dos_path.h"
 #include "platform/standin/host_io.h"
 #include "platform/standin/host_lock.h"
 #include "platform/standin/ini_text.h"
@@ -74,12 +74,6 @@ std::string CutToBuffer(std::string text, std::size_t size) {
   if (size == 0) return {};
   if (text.size() > size - 1) text.resize(size - 1);
   return text;
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
 }
 
 class StandinProfiles final : public Profiles {

@@ -1,22 +1,16 @@
 #include "platform/standin/programs.h"
 
-#include <cctype>
 #include <charconv>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/standin/dos_path.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
 
 namespace plat::standin {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 bool IsFile(Machine& machine, const std::string& path) {
   std::uint32_t attributes = 0;
@@ -81,7 +75,7 @@ std::uint32_t RunBootDriveReporter(ProgramRun& run) {
     std::lock_guard guard(run.machine.config_mutex());
     if (auto value = run.machine.config().ProgramValue("CCBOOTDR", "boot");
         value && !value->empty()) {
-      boot = Upper(value->substr(0, 1));
+      boot = UpperCase(value->substr(0, 1));
     }
   }
   std::string_view drive = TrimBlanks(run.arguments);
