@@ -4,7 +4,7 @@
 
 #include "platform/standin/box_picture.h"
 #include "tests/platform/ui_fixture.h"
-#include "tests/support/description_dialog.h"
+#include "tests/support/test_dialogs.h"
 
 namespace plat::standin {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "tests/platform/fake_terminal.h"
 #include "tests/platform/ui_fixture.h"
-#include "tests/support/description_dialog.h"
+#include "tests/support/test_dialogs.h"
 
 namespace plat::standin {
 namespace {
@@ -25,6 +25,9 @@ using tolvane::test::Description;
 using tolvane::test::DescriptionProc;
 using tolvane::test::DescriptionTemplate;
 using tolvane::test::Item;
+using tolvane::test::Work;
+using tolvane::test::WorkProc;
+using tolvane::test::WorkTemplate;
 
 class TerminalUserTest : public UiTest {
  protected:
@@ -209,61 +212,6 @@ TEST_F(TerminalUserTest, MessageBoxButtonsAnswerToEnterEscapeTabAndTheirMnemonic
 }
 
 // ---- Progress dialogs doing their own work ----
-
-constexpr std::uint32_t kStartWork = 0x0B0C;
-
-struct Work {
-  bool cancelled = false;
-  int lastPosition = -1;
-};
-
-void Pump() {
-  Ui& ui = TheUi();
-  Msg message;
-  while (ui.PeekMessage(message, HWnd::kNone, 0, 0, pm::kRemove)) {
-    ui.TranslateMessage(message);
-    ui.DispatchMessage(message);
-  }
-}
-
-std::intptr_t WorkProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam) {
-  Ui& ui = TheUi();
-  auto* work = reinterpret_cast<Work*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
-  switch (message) {
-    case wm::kInitDialog:
-      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
-      ui.PostMessage(dialog, kStartWork, 0, 0);
-      return 1;
-    case kStartWork:
-      for (int position = 0; position <= 100 && !work->cancelled; position += 10) {
-        ui.SendDlgItemMessage(dialog, 1000, pbm::kSetPos, static_cast<std::uintptr_t>(position), 0);
-        work->lastPosition = position;
-        Pump();
-        CurrentStandin()->kernel().Sleep(100);
-      }
-      ui.EndDialog(dialog, work->cancelled ? -1000 : 0);
-      return 1;
-    case wm::kCommand:
-      if (LoWord(wParam) == id::kCancel) work->cancelled = true;
-      return 1;
-  }
-  return 0;
-}
-
-DialogTemplate WorkTemplate(bool withCancel) {
-  DialogTemplate check;
-  check.id = 101;
-  check.title = "Tolvane - Check Disk";
-  check.cx = 200;
-  check.cy = 70;
-  check.items = {Item(wc::kStatic, 1001, "Checking drive C:", 7, 7, 186, 8),
-                 Item(wc::kProgress, 1000, "", 7, 25, 186, 11)};
-  if (withCancel) {
-    check.items.push_back(Item(wc::kButton, id::kCancel, "Cancel", 75, 49, 50, 14, ws::kTabStop));
-  }
-  return check;
-}
 
 TEST_F(TerminalUserTest, AProgressDialogIsDrawnAsItsBarMovesAndItsCancelButtonHearsEscape) {
   // The first look at the keyboard finds nothing, the second Escape.

@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 #include "tests/platform/ui_fixture.h"
-#include "tests/support/description_dialog.h"
+#include "tests/support/test_dialogs.h"
 
 namespace plat::standin {
 namespace {
@@ -20,6 +20,9 @@ using tolvane::test::Description;
 using tolvane::test::DescriptionProc;
 using tolvane::test::DescriptionTemplate;
 using tolvane::test::Item;
+using tolvane::test::Work;
+using tolvane::test::WorkProc;
+using tolvane::test::WorkTemplate;
 
 // ---- A private message posted from the creation handler ----
 
@@ -69,57 +72,8 @@ TEST_F(UiTest, APrivateMessagePostedAtCreationIsHandledOnceTheDialogIsShown) {
 
 // ---- A progress dialog that does its own work ----
 
-struct Work {
-  bool cancelled = false;
-  int lastPosition = -1;
-};
-
-void Pump() {
-  Ui& ui = TheUi();
-  Msg message;
-  while (ui.PeekMessage(message, HWnd::kNone, 0, 0, pm::kRemove)) {
-    ui.TranslateMessage(message);
-    ui.DispatchMessage(message);
-  }
-}
-
-std::intptr_t ProgressProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
-                           std::intptr_t lParam) {
-  Ui& ui = TheUi();
-  auto* work = reinterpret_cast<Work*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
-  switch (message) {
-    case wm::kInitDialog:
-      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
-      ui.SendDlgItemMessage(dialog, 1000, pbm::kSetRange, 0, MakeLParam(0, 100));
-      ui.PostMessage(dialog, kStartWork, 0, 0);
-      return 1;
-    case kStartWork:
-      ui.SetCursor(ui.LoadCursor(idc::kWait));
-      for (int position = 0; position <= 100 && !work->cancelled; position += 10) {
-        ui.SendDlgItemMessage(dialog, 1000, pbm::kSetPos, static_cast<std::uintptr_t>(position), 0);
-        work->lastPosition = position;
-        Pump();
-        CurrentStandin()->kernel().Sleep(100);
-      }
-      ui.SetCursor(ui.LoadCursor(idc::kArrow));
-      ui.EndDialog(dialog, work->cancelled ? -1000 : 0);
-      return 1;
-    case wm::kCommand:
-      if (LoWord(wParam) == id::kCancel) work->cancelled = true;  // the work sees it
-      return 1;
-  }
-  return 0;
-}
-
 TEST(UiDialogTest, AProgressDialogDoingItsOwnWorkIsLeftAloneUnlessItsBarReachesALine) {
-  DialogTemplate check;
-  check.id = 101;
-  check.title = "Tolvane - Check Disk";
-  check.cx = 200;
-  check.cy = 70;
-  check.items = {Item(wc::kStatic, 1001, "Checking drive C:", 7, 7, 186, 8),
-                 Item(wc::kProgress, 1000, "", 7, 25, 186, 11),
-                 Item(wc::kButton, id::kCancel, "Cancel", 75, 49, 50, 14, ws::kTabStop)};
+  const DialogTemplate check = WorkTemplate(true);
   struct Case {
     const char* script;
     std::intptr_t result;
@@ -138,7 +92,7 @@ TEST(UiDialogTest, AProgressDialogDoingItsOwnWorkIsLeftAloneUnlessItsBarReachesA
     std::string error;
     ASSERT_TRUE(desktop.scriptedUser().Add(c.script, error)) << error;
     Work work;
-    EXPECT_EQ(desktop.DialogBoxIndirectParam(check, HWnd::kNone, &ProgressProc,
+    EXPECT_EQ(desktop.DialogBoxIndirectParam(check, HWnd::kNone, &WorkProc,
                                              reinterpret_cast<std::intptr_t>(&work)),
               c.result);
     EXPECT_EQ(work.lastPosition, c.lastPosition);

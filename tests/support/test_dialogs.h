@@ -1,6 +1,6 @@
-// The description dialog the user-interface tests show: a static, an edit whose window
-// procedure is replaced by a length guard, OK and Cancel (and, with extras, a check box and a
-// third button), with its dialog procedure.
+// The dialogs the user-interface tests show, with their procedures: a description dialog whose
+// edit's window procedure is replaced by a length guard, and a progress dialog doing its own
+// work in its modal loop.
 #pragma once
 
 #include <array>
@@ -36,5 +36,23 @@ struct Description {
 /// Next copy the text and the tick back and end with their id; Cancel ends with 0.
 std::intptr_t DescriptionProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam);
+
+/// The progress dialog's template: a static, the bar (1000) and, `withCancel`, a Cancel button.
+plat::DialogTemplate WorkTemplate(bool withCancel = true);
+
+/// How the progress dialog works, and how far it got.
+struct Work {
+  int step = 10;                ///< the bar's move from one step to the next
+  std::uint32_t pauseMs = 100;  ///< machine time between two steps
+  bool cancelled = false;
+  int lastPosition = -1;
+};
+
+/// The progress dialog's procedure; its parameter is a Work. Starts from a message it posts to
+/// itself, then, under the wait cursor, moves the bar from 0 to 100 by the step, handling the
+/// thread's messages and pausing between steps, until Cancel stops it. Ends with -1000 when
+/// cancelled, else 0.
+std::intptr_t WorkProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam);
 
 }  // namespace tolvane::test

@@ -1,11 +1,14 @@
-#include "tests/support/description_dialog.h"
+#include "tests/support/test_dialogs.h"
 
 #include "platform/machine.h"
+#include "platform/standin/machine.h"
 
 namespace tolvane::test {
 namespace {
 
 using namespace plat;
+
+constexpr std::uint32_t kStartWork = 0x0B0C;
 
 WndProc previousEditProc = nullptr;
 std::size_t guardLimit = 0;
@@ -18,6 +21,14 @@ std::intptr_t LengthGuard(HWnd edit, std::uint32_t message, std::uintptr_t wPara
     if (static_cast<std::size_t>(ui.GetWindowText(edit, text)) >= guardLimit) return 0;
   }
   return ui.CallWindowProc(previousEditProc, edit, message, wParam, lParam);
+}
+
+void Pump(Ui& ui) {
+  Msg message;
+  while (ui.PeekMessage(message, HWnd::kNone, 0, 0, pm::kRemove)) {
+    ui.TranslateMessage(message);
+    ui.DispatchMessage(message);
+  }
 }
 
 }  // namespace
@@ -82,6 +93,48 @@ std::intptr_t DescriptionProc(plat::HWnd dialog, std::uint32_t message, std::uin
           ui.EndDialog(dialog, 0);
           return 1;
       }
+  }
+  return 0;
+}
+
+plat::DialogTemplate WorkTemplate(bool withCancel) {
+  DialogTemplate check;
+  check.id = 101;
+  check.title = "Tolvane - Check Disk";
+  check.cx = 200;
+  check.cy = 70;
+  check.items = {Item(wc::kStatic, 1001, "Checking drive C:", 7, 7, 186, 8),
+                 Item(wc::kProgress, 1000, "", 7, 25, 186, 11)};
+  if (withCancel) {
+    check.items.push_back(Item(wc::kButton, id::kCancel, "Cancel", 75, 49, 50, 14, ws::kTabStop));
+  }
+  return check;
+}
+
+std::intptr_t WorkProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
+  Ui& ui = CurrentMachine().ui();
+  auto* work = reinterpret_cast<Work*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      ui.SendDlgItemMessage(dialog, 1000, pbm::kSetRange, 0, MakeLParam(0, 100));
+      ui.PostMessage(dialog, kStartWork, 0, 0);
+      return 1;
+    case kStartWork:
+      ui.SetCursor(ui.LoadCursor(idc::kWait));
+      for (int position = 0; position <= 100 && !work->cancelled; position += work->step) {
+        ui.SendDlgItemMessage(dialog, 1000, pbm::kSetPos, static_cast<std::uintptr_t>(position), 0);
+        work->lastPosition = position;
+        Pump(ui);
+        standin::CurrentStandin()->kernel().Sleep(work->pauseMs);
+      }
+      ui.SetCursor(ui.LoadCursor(idc::kArrow));
+      ui.EndDialog(dialog, work->cancelled ? -1000 : 0);
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == id::kCancel) work->cancelled = true;  // the work sees it
+      return 1;
   }
   return 0;
 }
