@@ -14,13 +14,6 @@ namespace {
 
 using namespace tolvane;
 
-const Command* FindCommand(const CommandSyntax* syntax) {
-  for (const Command& command : Commands()) {
-    if (&command.syntax == syntax) return &command;
-  }
-  return nullptr;
-}
-
 int Run(const std::vector<std::string>& arguments) {
   std::vector<CommandSyntax> syntaxes;
   for (const Command& command : Commands()) syntaxes.push_back(command.syntax);
@@ -31,11 +24,10 @@ int Run(const std::vector<std::string>& arguments) {
     return kExitUsage;
   }
   CommandLine& line = *parsed;
-  // The parser points into its own copy of the syntaxes: point to the command's own one.
+  // The parser points into its copy of the syntaxes, which is in the order of the commands.
   const Command* command = nullptr;
   if (line.command != nullptr) {
-    command =
-        FindCommand(&Commands()[static_cast<std::size_t>(line.command - syntaxes.data())].syntax);
+    command = &Commands()[static_cast<std::size_t>(line.command - syntaxes.data())];
     line.command = &command->syntax;
   }
   if (line.help) {
