@@ -10,8 +10,8 @@
 
 namespace cfx {
 
-/// Commands sent to the front ends' windows (kTrayWindowTitle, kViewerWindowTitle): to the tray before the engine stops, to the Viewer and then the tray
-/// after the checkpoints are gone.
+/// Commands sent to the front ends' windows (kTrayWindowTitle, kViewerWindowTitle): to the tray
+/// before the engine stops, to the Viewer and then the tray after the checkpoints are gone.
 inline constexpr std::uint32_t kTrayCommandBefore = 33333;
 inline constexpr std::uint32_t kViewerCommandAfter = 40001;
 inline constexpr std::uint32_t kTrayCommandAfter = 57665;

@@ -25,9 +25,9 @@ void OnOpen(plat::Ui& ui, plat::HWnd dialog, ConfirmRun& run) {
   const std::string product(kProductName);
   ui.SetWindowText(dialog, FormatString(kConfirmTitle, kTitleSize, product.c_str()));
   ui.SetDlgItemText(dialog, confirm_discard_dialog::kText, run.text);
-  ui.CheckDlgButton(dialog, confirm_discard_dialog::kDontAsk,
-                    run.state.frame.discardWarning == 0 ? plat::bst::kChecked
-                                                        : plat::bst::kUnchecked);
+  ui.CheckDlgButton(
+      dialog, confirm_discard_dialog::kDontAsk,
+      run.state.frame.discardWarning == 0 ? plat::bst::kChecked : plat::bst::kUnchecked);
 }
 
 void OnButton(plat::Ui& ui, plat::HWnd dialog, ConfirmRun& run, int button) {
@@ -64,10 +64,9 @@ std::intptr_t ConfirmDiscardProc(plat::HWnd dialog, std::uint32_t message, std::
 
 std::intptr_t ShowConfirmDiscard(LibraryState& state, const std::string& text) {
   ConfirmRun run{state, text};
-  return state.machine.ui().DialogBoxIndirectParam(ConfirmDiscardDialog(),
-                                                   state.frame.ownerWindow.load(),
-                                                   &ConfirmDiscardProc,
-                                                   reinterpret_cast<std::intptr_t>(&run));
+  return state.machine.ui().DialogBoxIndirectParam(
+      ConfirmDiscardDialog(), state.frame.ownerWindow.load(), &ConfirmDiscardProc,
+      reinterpret_cast<std::intptr_t>(&run));
 }
 
 }  // namespace cfx

@@ -109,8 +109,7 @@ class DriveEmergency {
     const std::int32_t number = current->number;
     AutomaticCheckpoint outcome = AutomaticCheckpoint::kMade;
     if (MakeAutomaticCheckpoint(state_, LoadString(kAutomaticCheckpoint, kDescriptionSize),
-                                state_.frame.monitoredDrives.load(), drive_, true,
-                                &outcome) != 0) {
+                                state_.frame.monitoredDrives.load(), drive_, true, &outcome) != 0) {
       return;
     }
     changed_ = true;
@@ -136,8 +135,8 @@ class DriveEmergency {
     }
     TakeNewCheckpointMutex();
     const std::uint32_t others = state_.frame.monitoredDrives.load() & ~DriveBit(drive_);
-    if (MakeAutomaticCheckpoint(state_, LoadString(kAutomaticCheckpoint, kDescriptionSize),
-                                others, drive_, true) == 0) {
+    if (MakeAutomaticCheckpoint(state_, LoadString(kAutomaticCheckpoint, kDescriptionSize), others,
+                                drive_, true) == 0) {
       AddStatusLine(state_, FormatString(kNoLongerMonitored, kLineSize, Letter()));
       changed_ = true;
     }

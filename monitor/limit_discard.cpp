@@ -21,9 +21,9 @@ namespace {
 
 constexpr std::uint32_t kNewCheckpointNeeded = 9;  ///< the question before a replacement
 constexpr std::uint32_t kAutomaticCheckpoint = 10;
-constexpr std::uint32_t kSpaceLimitText = 11;  ///< dialog 102, checkpoint space limit
+constexpr std::uint32_t kSpaceLimitText = 11;          ///< dialog 102, checkpoint space limit
 constexpr std::uint32_t kReplacementDescription = 63;  ///< "Checkpoint %d discarded"
-constexpr std::uint32_t kFreeLimitText = 66;  ///< dialog 102, free space limit
+constexpr std::uint32_t kFreeLimitText = 66;           ///< dialog 102, free space limit
 constexpr std::size_t kTextSize = 300;
 constexpr std::size_t kDescriptionSize = 100;
 
@@ -38,8 +38,8 @@ CheckpointRecord* CurrentIfStill(LibraryState& state, std::int32_t number) {
 /// at once: 0 when it was made.
 std::int32_t ReplaceCurrentCheckpoint(LibraryState& state, const std::string& description) {
   if (CFX_GetNewChkptMutex(state, 0) == 0) return -1;
-  const std::int32_t result = MakeAutomaticCheckpoint(
-      state, description, state.frame.monitoredDrives.load(), -1, false);
+  const std::int32_t result =
+      MakeAutomaticCheckpoint(state, description, state.frame.monitoredDrives.load(), -1, false);
   CFX_RelNewChkptMutex(state);
   return result;
 }
@@ -49,9 +49,9 @@ std::int32_t ReplaceCurrentCheckpoint(LibraryState& state, const std::string& de
 bool AskAndReplace(LibraryState& state, std::int32_t number) {
   plat::Ui& ui = state.machine.ui();
   const std::string product(kProductName);
-  const int answer = ui.MessageBox(state.frame.ownerWindow.load(),
-                                   LoadString(kNewCheckpointNeeded, kTextSize), product,
-                                   plat::mb::kOkCancel);
+  const int answer =
+      ui.MessageBox(state.frame.ownerWindow.load(), LoadString(kNewCheckpointNeeded, kTextSize),
+                    product, plat::mb::kOkCancel);
   CheckpointRecord* current = CurrentIfStill(state, number);
   if (current == nullptr) return false;
   if (answer != plat::id::kOk) {
@@ -82,8 +82,8 @@ void PerformLimitDiscard(LibraryState& state, int drive) {
       current->flags &= ~CPTF_DISCARD;
     } else if (state.frame.discardWarning != 0) {
       if (!AskAndReplace(state, current->number)) return;
-    } else if (ReplaceCurrentCheckpoint(state, LoadString(kAutomaticCheckpoint,
-                                                          kDescriptionSize)) != 0) {
+    } else if (ReplaceCurrentCheckpoint(state,
+                                        LoadString(kAutomaticCheckpoint, kDescriptionSize)) != 0) {
       current->flags &= ~CPTF_DISCARD;
     }
   }

@@ -53,8 +53,8 @@ const plat::DialogTemplate& ConfirmDiscardDialog() {
          7, 59, 268, 18, plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
         {plat::wc::kButton, confirm_discard_dialog::kDiscard, "Discard", 85, 82, 50, 14,
          plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
-        {plat::wc::kButton, confirm_discard_dialog::kChangeLimits, "Change Limits", 147, 82, 50,
-         14, plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kChangeLimits, "Change Limits", 147, 82, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
     };
     return t;
   }();

@@ -42,9 +42,15 @@ TEST(CheckpointListTextTest, AListLongerThanTheRoomEndsAfterTheLastItemThatFits)
     std::size_t maxLength;
     const char* result;
   } cases[] = {
-      {"", 13, "1, 3, 5, 7, 9"},  {"", 12, "1, 3, 5, ..."}, {"", 6, "1, ..."},
-      {"", 5, "..."},             {"", 3, "..."},           {"", 2, ""},
-      {"abc", 8, "abc..."},       {"abc", 9, "abc1, ..."},  {"abc", 4, "abc"},
+      {"", 13, "1, 3, 5, 7, 9"},
+      {"", 12, "1, 3, 5, ..."},
+      {"", 6, "1, ..."},
+      {"", 5, "..."},
+      {"", 3, "..."},
+      {"", 2, ""},
+      {"abc", 8, "abc..."},
+      {"abc", 9, "abc1, ..."},
+      {"abc", 4, "abc"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

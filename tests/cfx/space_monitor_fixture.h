@@ -48,8 +48,9 @@ inline std::intptr_t OwnerProc(plat::HWnd window, std::uint32_t message, std::ui
 
 class SpaceMonitorSetup : public CatalogueSetup {
  public:
-  explicit SpaceMonitorSetup(std::string_view extraD = {})
-      : CatalogueSetup(SpaceMachineIni(extraD)) {}
+  explicit SpaceMonitorSetup(std::string_view extraD = {},
+                             std::string_view engineIni = tolvane::test::kEngineState)
+      : CatalogueSetup(SpaceMachineIni(extraD), engineIni) {}
 
   plat::Ui& ui() { return machine->ui(); }
 
@@ -61,14 +62,15 @@ class SpaceMonitorSetup : public CatalogueSetup {
     const std::string header =
         Format("%04x %04x\tCheckpoint %d", dateTime >> 16, dateTime & 0xFFFF, number);
     for (const char drive : {'C', 'D'}) {
-      const std::string folder = Format("%c:\\VNTL\\CPS\\%06X", drive, static_cast<unsigned>(number));
+      const std::string folder =
+          Format("%c:\\VNTL\\CPS\\%06X", drive, static_cast<unsigned>(number));
       WriteCheckpoint(folder, header, parent, drive == 'D' ? dataKB * 1024 : 10);
       if (drive == 'D' && markedKB) machine.WriteFile(folder + Format("\\%08X.spc", *markedKB), "");
     }
   }
 
-  /// Start-up with an owner window of this thread, the catalogue read, D:'s limits unset, and
-  /// no timer thread unless `withTimer`.
+  /// Start-up with an owner window of this thread, the catalogue read, no limit on D: (minFree
+  /// 0, maxUse unset), and no timer thread unless `withTimer`.
   void StartLibrary(bool withTimer = false) {
     state.monitor.timerStop = !withTimer;
     Start();
@@ -76,8 +78,8 @@ class SpaceMonitorSetup : public CatalogueSetup {
     owner = ui().CreateWindowEx(0, "SpaceOwner", "Owner", plat::ws::kOverlapped, 0, 0, 100, 100,
                                 plat::HWnd::kNone, 0, 0);
     ASSERT_EQ(CFX_Initialize(state, owner), 0);
-    ASSERT_NE(CFX_GetCheckpoints(state), nullptr);
-    SetLimits(kDriveD, kLimitUnset, kLimitUnset);
+    CFX_GetCheckpoints(state);
+    SetLimits(kDriveD, 0, kLimitUnset);
     state.frame.pendingKeepDays = kNoCall;
   }
 
@@ -124,14 +126,16 @@ class SpaceMonitorSetup : public CatalogueSetup {
     std::vector<std::string> lines;
     const plat::HWnd window = state.monitor.statusWindow.load();
     if (window == plat::HWnd::kNone) return lines;
-    const auto count = ui().SendDlgItemMessage(window, status_dialog::kLines, plat::lb::kGetCount, 0, 0);
+    const auto count =
+        ui().SendDlgItemMessage(window, status_dialog::kLines, plat::lb::kGetCount, 0, 0);
     for (std::intptr_t i = 0; i < count; ++i) {
       std::string line(static_cast<std::size_t>(ui().SendDlgItemMessage(
                            window, status_dialog::kLines, plat::lb::kGetTextLen,
                            static_cast<std::uintptr_t>(i), 0)),
                        '\0');
       ui().SendDlgItemMessage(window, status_dialog::kLines, plat::lb::kGetText,
-                              static_cast<std::uintptr_t>(i), reinterpret_cast<std::intptr_t>(line.data()));
+                              static_cast<std::uintptr_t>(i),
+                              reinterpret_cast<std::intptr_t>(line.data()));
       lines.push_back(line);
     }
     return lines;

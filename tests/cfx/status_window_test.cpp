@@ -63,8 +63,8 @@ class StatusWindowTest : public ::testing::Test {
   }
 
   std::intptr_t Extent() {
-    return ui().SendDlgItemMessage(Window(), status_dialog::kLines,
-                                   plat::lb::kGetHorizontalExtent, 0, 0);
+    return ui().SendDlgItemMessage(Window(), status_dialog::kLines, plat::lb::kGetHorizontalExtent,
+                                   0, 0);
   }
 
   std::string UiLog() {
