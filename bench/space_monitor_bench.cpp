@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bench/bench_machine.h"
-#include "drives/drive_limits.h"
 #include "engine/krc32.h"
 #include "frame/library_state.h"
 #include "monitor/drive_checkpoint_space.h"
@@ -29,25 +28,16 @@ constexpr std::int32_t kSpaceKB = 1024;
 /// 1 January 1999 12:00, local.
 constexpr std::uint32_t kMadeAt = (19u << 25) | (1u << 21) | (1u << 16) | (12u << 11);
 
-struct Bench {
-  std::string folder;
-  std::unique_ptr<plat::standin::Machine> machine;
-};
-
-Bench& TheBench() {
-  static Bench* bench = [] {
-    auto* b = new Bench;
-    b->folder = bench::MakeMachineFolder(
-        "[system]\nplatform=98\nbuild=1998\nclock=1999-11-10 14:05:00\nspeed=0\n"
-        "[drive C]\ntype=fixed\ncapacity_kb=40000000\nfree_kb=20000000\n"
-        "[drive D]\ntype=fixed\ncapacity_kb=40000000\nfree_kb=20000000\n",
-        "CD");
-    std::ofstream(b->folder + "/engine.ini")
-        << "[engine]\ndrives=0000000C\ncheckpoint=10000\nused_C=1048576\nused_D=1048576\n";
-    b->machine = bench::OpenMachine(b->folder);
-    return b;
-  }();
-  return *bench;
+bench::ProgramMachine& TheBench() {
+  static bench::ProgramMachine* program = bench::NewProgramMachine(
+      "[system]\nplatform=98\nbuild=1998\nclock=1999-11-10 14:05:00\nspeed=0\n"
+      "[drive C]\ntype=fixed\ncapacity_kb=40000000\nfree_kb=20000000\n"
+      "[drive D]\ntype=fixed\ncapacity_kb=40000000\nfree_kb=20000000\n",
+      "CD", [](const std::string& folder) {
+        std::ofstream(folder + "/engine.ini")
+            << "[engine]\ndrives=0000000C\ncheckpoint=10000\nused_C=1048576\nused_D=1048576\n";
+      });
+  return *program;
 }
 
 /// A state monitoring C: and D: with kCheckpoints records on both, numbered 1 (oldest) to
@@ -107,8 +97,5 @@ BENCHMARK(BM_EngineCurrentSpace2Drives)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [] {
-    TheBench().machine.reset();
-    return TheBench().folder;
-  });
+  return bench::RunBenchmarks(argc, argv, TheBench());
 }

@@ -6,6 +6,7 @@
 #include "drives/drive_index.h"
 #include "drives/drive_limits.h"
 #include "drives/drive_params.h"
+#include "frame/checkpoint_mutexes.h"
 #include "monitor/automatic_checkpoint.h"
 #include "monitor/checkpoint_age.h"
 #include "monitor/checkpoints_changed.h"
@@ -55,41 +56,94 @@ const CheckpointRecord* OldestCheckpointOn(LibraryState& state, int drive) {
   return oldest;
 }
 
+/// Holds deleteCheckpointMutex and newCheckpointMutex, both taken without waiting, while the
+/// monitor reads the checkpoint list: a front end changes the list only while it holds one of
+/// them, and the timer thread must not walk records that a compaction frees.
+class ListReading {
+ public:
+  explicit ListReading(LibraryState& state) : state_(state) {
+    deleteHeld_ = CFX_GetDelChkptMutex(state_, 0) != 0;
+    newHeld_ = deleteHeld_ && CFX_GetNewChkptMutex(state_, 0) != 0;
+  }
+  ~ListReading() {
+    if (newHeld_) CFX_RelNewChkptMutex(state_);
+    if (deleteHeld_) CFX_RelDelChkptMutex(state_);
+  }
+  ListReading(const ListReading&) = delete;
+  ListReading& operator=(const ListReading&) = delete;
+
+  bool held() const { return newHeld_; }
+
+ private:
+  LibraryState& state_;
+  bool deleteHeld_ = false;
+  bool newHeld_ = false;
+};
+
 /// Opens the limits dialog at the drive, when the current checkpoint is still on it.
 void ChangeLimitsOf(LibraryState& state, int drive) {
-  if (!CurrentCheckpointIsOn(state, drive)) return;
+  bool onDrive = false;
+  {
+    const ListReading reading(state);
+    onDrive = reading.held() && CurrentCheckpointIsOn(state, drive);
+  }
+  if (!onDrive) return;
   CFX_ChangeLimits(state, state.frame.monitoredDrives.load(), static_cast<std::uint32_t>(drive),
                    plat::HWnd::kNone, 0);
 }
 
-/// Discarding every checkpoint would not be enough: the user is told to change the limit.
-void ReportUnreachableLimit(LibraryState& state, int drive, bool freeLimitHit) {
+/// What a drive over a limit gets.
+enum class LimitAction {
+  kNone,      ///< within its limits, kept by the keep days, or the list is being changed
+  kTellUser,  ///< discarding every checkpoint would not be enough
+  kDiscard,   ///< LimitDiscard
+};
+
+struct LimitDecision {
+  LimitAction action = LimitAction::kNone;
+  Shortfall shortfall;
+};
+
+LimitDecision DecideForDrive(LibraryState& state, int drive) {
+  const ListReading reading(state);
+  // A front end is changing the list: the drive waits for the next run.
+  if (!reading.held()) return {};
+  const std::uint32_t checkpointKB = DriveCheckpointSpace(state, drive);
+  const Shortfall shortfall = DriveShortfall(state, drive, checkpointKB);
+  if (shortfall.neededKB == 0) return {};
+  if (!shortfall.freeLimitHit) {
+    // The checkpoint space limit waits while the keep days protect the oldest checkpoint.
+    const CheckpointRecord* oldest = OldestCheckpointOn(state, drive);
+    if (oldest != nullptr && CFX_KeepCheckpoint(state, oldest) == 1) return {};
+  }
+  if (shortfall.neededKB <= checkpointKB) return {LimitAction::kDiscard, shortfall};
   const CheckpointRecord* current = state.store.list.head();
-  // Without any checkpoint there is nothing the figures could be weighed against.
-  if (current == nullptr || IsRecentAutomaticCheckpoint(state, *current)) return;
-  const std::string product(kProductName);
-  state.machine.ui().MessageBox(
-      state.frame.ownerWindow.load(),
-      FormatString(freeLimitHit ? kFreeLimitUnreachable : kSpaceLimitUnreachable, kTextSize,
-                   static_cast<int>(DriveLetter(drive))),
-      product, plat::mb::kOk | plat::mb::kIconExclamation | plat::mb::kTopmost);
-  ChangeLimitsOf(state, drive);
+  // Without any checkpoint there is nothing the figures could be weighed against; a young
+  // automatic checkpoint shows that the emergency discard is at work.
+  if (current == nullptr || IsRecentAutomaticCheckpoint(state, *current)) return {};
+  return {LimitAction::kTellUser, shortfall};
 }
 
 /// Brings one drive within its limits: true when checkpoints were discarded.
 bool KeepDriveWithinLimits(LibraryState& state, int drive) {
-  const std::uint32_t checkpointKB = DriveCheckpointSpace(state, drive);
-  const Shortfall shortfall = DriveShortfall(state, drive, checkpointKB);
-  if (shortfall.neededKB == 0) return false;
-  if (!shortfall.freeLimitHit) {
-    // The checkpoint space limit waits while the keep days protect the oldest checkpoint.
-    const CheckpointRecord* oldest = OldestCheckpointOn(state, drive);
-    if (oldest != nullptr && CFX_KeepCheckpoint(state, oldest) == 1) return false;
+  const LimitDecision decision = DecideForDrive(state, drive);
+  switch (decision.action) {
+    case LimitAction::kNone:
+      return false;
+    case LimitAction::kTellUser:
+      state.machine.ui().MessageBox(
+          state.frame.ownerWindow.load(),
+          FormatString(
+              decision.shortfall.freeLimitHit ? kFreeLimitUnreachable : kSpaceLimitUnreachable,
+              kTextSize, static_cast<int>(DriveLetter(drive))),
+          std::string(kProductName),
+          plat::mb::kOk | plat::mb::kIconExclamation | plat::mb::kTopmost);
+      ChangeLimitsOf(state, drive);
+      return false;
+    case LimitAction::kDiscard:
+      break;
   }
-  if (shortfall.neededKB > checkpointKB) {
-    ReportUnreachableLimit(state, drive, shortfall.freeLimitHit);
-    return false;
-  }
+  const Shortfall& shortfall = decision.shortfall;
   switch (LimitDiscard(state, drive, shortfall.neededKB, shortfall.freeLimitHit)) {
     case 1:
       return true;

@@ -296,31 +296,66 @@ TEST(CurrentCheckpointDiscardTest, ACheckpointMadeWhileTheQuestionIsOpenStopsThe
   EXPECT_GE(setup.ChangesPosted(), 1);
 }
 
-class LimitDiscardTest : public ::testing::Test, public SpaceMonitorSetup {};
+/// Holds deleteCheckpointMutex (or newCheckpointMutex) on a thread of its own for five seconds.
+class MutexHolder {
+ public:
+  MutexHolder(SpaceMonitorSetup& setup, bool newMutex) {
+    EXPECT_EQ(setup.machine->threads().CreateThread(
+                  [&setup, newMutex] {
+                    if (newMutex) {
+                      CFX_GetNewChkptMutex(setup.state, plat::kInfinite);
+                    } else {
+                      CFX_GetDelChkptMutex(setup.state, plat::kInfinite);
+                    }
+                    setup.machine->threads().Sleep(5000);
+                    if (newMutex) {
+                      CFX_RelNewChkptMutex(setup.state);
+                    } else {
+                      CFX_RelDelChkptMutex(setup.state);
+                    }
+                    return 0u;
+                  },
+                  "holder", thread_),
+              plat::err::kSuccess);
+    setup.machine->threads().Sleep(1);  // the holder has the mutex
+  }
+  ~MutexHolder() { thread_->Wait(plat::kInfinite); }
 
-TEST_F(LimitDiscardTest, NothingChosenOrTheDeleteMutexBusyMeansNoQuestionAndNoLimitsDialog) {
-  FourMarkedCheckpoints(*this, 15 * kMB, kMinutesAgo5);  // kept by keepDays 1
-  StartLibrary();
-  EXPECT_EQ(LimitDiscard(state, kDriveD, 10 * kMB, false), -1);
+ private:
+  std::unique_ptr<plat::Thread> thread_;
+};
 
-  std::unique_ptr<plat::Thread> holder;
-  ASSERT_EQ(machine->threads().CreateThread(
-                [this] {
-                  CFX_GetDelChkptMutex(state, plat::kInfinite);
-                  machine->threads().Sleep(5000);
-                  CFX_RelDelChkptMutex(state);
-                  return 0u;
-                },
-                "holder", holder),
-            plat::err::kSuccess);
-  machine->threads().Sleep(1);  // the holder has the mutex
-  EXPECT_EQ(LimitDiscard(state, kDriveD, 10 * kMB, true), -1);
-  SetLimits(kDriveD, FreeKB(kDriveD) + 10 * kMB, kLimitUnset);
-  CheckSpaceOnDrives(state);  // the drive waits for the next check
-  EXPECT_FALSE(ChangeLimitsCalled());
-  EXPECT_EQ(UiLog().find("opened"), std::string::npos) << UiLog();
-  holder->Wait(plat::kInfinite);
-  EXPECT_EQ(FoldersOnD().front(), "000003");
+TEST(LimitDiscardTest, NothingChosenOrTheDeleteMutexBusyMeansNoQuestion) {
+  SpaceMonitorSetup setup;
+  FourMarkedCheckpoints(setup, 15 * kMB, kMinutesAgo5);  // kept by keepDays 1
+  setup.StartLibrary();
+  EXPECT_EQ(LimitDiscard(setup.state, kDriveD, 10 * kMB, false), -1);
+  {
+    MutexHolder holder(setup, false);
+    EXPECT_EQ(LimitDiscard(setup.state, kDriveD, 10 * kMB, true), -1);
+  }
+  EXPECT_EQ(setup.UiLog().find("opened"), std::string::npos) << setup.UiLog();
+  EXPECT_EQ(setup.FoldersOnD().front(), "000003");
+}
+
+TEST(SpaceLimitTest, WhileAFrontEndHoldsEitherMutexTheDriveWaitsForTheNextRun) {
+  for (const bool newMutex : {false, true}) {
+    SCOPED_TRACE(newMutex ? "newCheckpointMutex" : "deleteCheckpointMutex");
+    SpaceMonitorSetup setup;
+    FourMarkedCheckpoints(setup, 15 * kMB, kLongAgo);
+    setup.StartLibrary();
+    setup.SetLimits(kDriveD, 0, 50 * kMB);
+    {
+      MutexHolder holder(setup, newMutex);
+      CheckSpaceOnDrives(setup.state);
+      EXPECT_EQ(setup.UiLogCount(kDialogOpened), 0u);
+      EXPECT_FALSE(setup.ChangeLimitsCalled());
+    }
+    setup.Script("Confirm Discard => Change Limits");
+    CheckSpaceOnDrives(setup.state);
+    EXPECT_EQ(setup.UiLogCount(kDialogOpened), 1u);
+    EXPECT_TRUE(setup.ChangeLimitsCalled());
+  }
 }
 
 }  // namespace
