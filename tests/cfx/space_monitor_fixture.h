@@ -40,6 +40,22 @@ inline std::string SpaceMachineIni(std::string_view extraD = {}) {
          std::string(extraD) + "[windows]\nwindow1=Vendrel Tolvane\n";
 }
 
+/// The entries of list box `id` of a dialog, in order.
+inline std::vector<std::string> ListEntries(plat::Ui& ui, plat::HWnd dialog, int id) {
+  std::vector<std::string> entries;
+  const auto count = ui.SendDlgItemMessage(dialog, id, plat::lb::kGetCount, 0, 0);
+  for (std::intptr_t i = 0; i < count; ++i) {
+    const auto index = static_cast<std::uintptr_t>(i);
+    std::string entry(static_cast<std::size_t>(
+                          ui.SendDlgItemMessage(dialog, id, plat::lb::kGetTextLen, index, 0)),
+                      '\0');
+    ui.SendDlgItemMessage(dialog, id, plat::lb::kGetText, index,
+                          reinterpret_cast<std::intptr_t>(entry.data()));
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
 /// The owner window's procedure: the window only receives.
 inline std::intptr_t OwnerProc(plat::HWnd window, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) {
@@ -123,22 +139,9 @@ class SpaceMonitorSetup : public CatalogueSetup {
 
   /// The lines of the open status window; none when it is closed.
   std::vector<std::string> StatusLines() {
-    std::vector<std::string> lines;
     const plat::HWnd window = state.monitor.statusWindow.load();
-    if (window == plat::HWnd::kNone) return lines;
-    const auto count =
-        ui().SendDlgItemMessage(window, status_dialog::kLines, plat::lb::kGetCount, 0, 0);
-    for (std::intptr_t i = 0; i < count; ++i) {
-      std::string line(static_cast<std::size_t>(ui().SendDlgItemMessage(
-                           window, status_dialog::kLines, plat::lb::kGetTextLen,
-                           static_cast<std::uintptr_t>(i), 0)),
-                       '\0');
-      ui().SendDlgItemMessage(window, status_dialog::kLines, plat::lb::kGetText,
-                              static_cast<std::uintptr_t>(i),
-                              reinterpret_cast<std::intptr_t>(line.data()));
-      lines.push_back(line);
-    }
-    return lines;
+    if (window == plat::HWnd::kNone) return {};
+    return ListEntries(ui(), window, status_dialog::kLines);
   }
 
   /// The status lines without their stamps (the machine's clock shows 11/10/99 2:05 PM).

@@ -16,6 +16,7 @@
 #include "platform/threads.h"
 #include "platform/ui.h"
 #include "resources/dialogs.h"
+#include "tests/cfx/space_monitor_fixture.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -46,21 +47,7 @@ class StatusWindowTest : public ::testing::Test {
   plat::Ui& ui() { return machine->ui(); }
   plat::HWnd Window() { return state.monitor.statusWindow.load(); }
 
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    const auto count =
-        ui().SendDlgItemMessage(Window(), status_dialog::kLines, plat::lb::kGetCount, 0, 0);
-    for (std::intptr_t i = 0; i < count; ++i) {
-      const auto index = static_cast<std::uintptr_t>(i);
-      std::string line(static_cast<std::size_t>(ui().SendDlgItemMessage(
-                           Window(), status_dialog::kLines, plat::lb::kGetTextLen, index, 0)),
-                       '\0');
-      ui().SendDlgItemMessage(Window(), status_dialog::kLines, plat::lb::kGetText, index,
-                              reinterpret_cast<std::intptr_t>(line.data()));
-      lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> Lines() { return ListEntries(ui(), Window(), status_dialog::kLines); }
 
   std::intptr_t Extent() {
     return ui().SendDlgItemMessage(Window(), status_dialog::kLines, plat::lb::kGetHorizontalExtent,
