@@ -20,8 +20,8 @@
 // or a box of another thread). Every action is written to log/ui.log. Once the terminal's input has
 // ended, boxes are left to the scripted user (its script, else their cancel path).
 //
-// Front ends use the three functions at the end: whether there is a terminal, and installing
-// and removing the terminal user on the current machine.
+// Front ends install and remove it through the front-end API (platform/front_end.h), which
+// terminal_user.cpp implements.
 #pragma once
 
 #include <cstdint>
