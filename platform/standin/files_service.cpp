@@ -41,7 +41,8 @@ struct CallPath {
 };
 
 /// The entry of every call of the service: the fault injected for `kind` on the call's (first)
-/// path, then that path's parse error. The only place the service asks for faults.
+/// path, then that path's parse error. The only place the service asks for faults (the
+/// handles it opens ask for theirs in open_file.cpp).
 Error StartCall(Machine& machine, std::string_view kind, const CallPath& call) {
   if (Error e = machine.faults().Check(kind, call.faultPath)) return e;
   return call.parseError;
