@@ -2,12 +2,14 @@
 // plat that platform/exported.h marks. The rest of the stand-in stays inside it.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/cfx/elf_symbols.h"
 
@@ -57,6 +59,24 @@ TEST(PlatformExportsTest, TheSharedMachineExportsItsInterfaceAndNothingOfTheStan
        {"plat::CurrentMachine", "plat::HasCurrentMachine", "plat::front_end::OpenMachine",
         "plat::front_end::AddScriptLines", "plat::front_end::InstallTerminalUser", "plat::Files"}) {
     EXPECT_EQ(seen.count(wanted), 1u) << wanted;
+  }
+}
+
+// A test program reaches into the stand-in, so it holds the static copy of the machine: were
+// libtvplatform.so (or a shared object that needs it) loaded too, the process would hold two
+// machines, each with its own current machine.
+TEST(PlatformExportsTest, ATestProgramHoldsOneMachineAndNoSharedCopyOfIt) {
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &loaded);
+  for (const std::string& object : loaded) {
+    for (const char* shared : {"libtvplatform.so", "libkrc32.so", "libchkdsk.so", "libcfx.so"}) {
+      EXPECT_EQ(object.find(shared), std::string::npos) << object;
+    }
   }
 }
 
