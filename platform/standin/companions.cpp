@@ -39,7 +39,7 @@ Error WaitForMachineLock(plat::Machine& machine, std::string_view name,
       std::unique_lock guard(kernel.mutex());
       if (kernel.shuttingDown(guard)) return err::kSharingViolation;
     }
-    Error e = TakeMachineLock(standin.folder() + "/locks", name, lock);
+    Error e = TakeMachineLock(standin.folder(), name, lock);
     if (e != err::kSharingViolation) return e;
     kernel.Sleep(1);
   }

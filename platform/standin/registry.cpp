@@ -103,10 +103,7 @@ class StandinRegistry final : public Registry {
   explicit StandinRegistry(Machine& machine)
       : machine_(machine),
         file_(machine.folder() + "/registry.ini"),
-        lock_(machine.folder() + "/locks/registry.lock"),
-        root_(this, "", regsam::kAllAccess) {
-    MakeHostFolders(machine.folder() + "/locks");
-  }
+        root_(this, "", regsam::kAllAccess) {}
 
   RegistryKey& LocalMachine() override { return root_; }
 
@@ -143,7 +140,7 @@ class StandinRegistry final : public Registry {
     if (!key->Allows(regsam::kSetValue) || key->path().empty()) return err::kAccessDenied;
     auto valueKey = ValueKey(name);
     if (!valueKey || HasControlCharacter(value)) return err::kInvalidParameter;
-    HostLock lock(lock_);
+    HostLock lock(machine_.folder(), "locks/registry.lock");
     IniText ini = Load();
     ini.Set(key->path(), *valueKey, EncodeValue(value));
     return Store(ini);
@@ -234,7 +231,7 @@ class StandinRegistry final : public Registry {
       return err::kSuccess;
     }
 
-    HostLock lock(lock_);
+    HostLock lock(machine_.folder(), "locks/registry.lock");
     IniText ini = Load();
     std::string path = Spelled(ini, parts);
     if (!Exists(ini, path)) {
@@ -248,7 +245,6 @@ class StandinRegistry final : public Registry {
 
   Machine& machine_;
   const std::string file_;
-  const std::string lock_;
   Key root_;
 };
 
