@@ -19,6 +19,9 @@ std::optional<T> ParseNumber(const std::optional<std::string>& text, int base) {
   return value;
 }
 
+/// The bits of drives A: to Z:.
+constexpr std::uint32_t kDriveBits = 0x03FFFFFF;
+
 std::string UsedKey(int drive) {
   return std::string("used_") + static_cast<char>('A' + drive);
 }
@@ -28,8 +31,18 @@ std::string UsedKey(int drive) {
 EngineState LoadEngineState(plat::Machine& machine) {
   plat::standin::IniText ini = plat::standin::ReadMachineFile(machine, "engine.ini");
   EngineState state;
-  state.drives = ParseNumber<std::uint32_t>(ini.Get("engine", "drives"), 16).value_or(kNotUsable);
-  state.checkpoint = ParseNumber<std::int32_t>(ini.Get("engine", "checkpoint"), 10).value_or(0);
+  const std::optional<std::string> drivesText = ini.Get("engine", "drives");
+  const std::optional<std::string> numberText = ini.Get("engine", "checkpoint");
+  if (!drivesText && !numberText) return state;
+  const auto drives = ParseNumber<std::uint32_t>(drivesText, 16);
+  const auto number = ParseNumber<std::int32_t>(numberText, 10);
+  if (!drives || (*drives != kNotUsable && (*drives & ~kDriveBits) != 0) || !number ||
+      *number < 0 || *number > kLastCheckpoint) {
+    state.malformed = true;
+    return state;
+  }
+  state.drives = *drives;
+  state.checkpoint = *number;
   state.refuse = ParseNumber<std::uint32_t>(ini.Get("engine", "refuse"), 10).value_or(0);
   for (int d = 0; d < 26; ++d) {
     state.used[static_cast<std::size_t>(d)] =

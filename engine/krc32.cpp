@@ -90,6 +90,13 @@ int32_t TakeCheckpoint(const char* call) {
   const std::uint32_t oldDrives = state.drives;
   const std::int32_t closed = state.checkpoint;
   const std::uint32_t newDrives = RecordedDrives(*machine).value_or(oldDrives);
+  const bool restart = oldDrives == 0 || newDrives == 0;
+  if (!restart && closed >= kLastCheckpoint) {
+    // No folder could be named after the next number.
+    Record(*machine, std::string(call) + " refused: " + std::to_string(closed) +
+                         " is the last checkpoint number");
+    return 1;
+  }
   for (int d = 0; d < 26; ++d) {
     if ((oldDrives >> d & 1) == 0 || closed <= 0) continue;
     if (auto folder = CheckpointFolder(*machine, d, closed)) {
@@ -97,7 +104,7 @@ int32_t TakeCheckpoint(const char* call) {
     }
   }
   state.drives = newDrives;
-  state.checkpoint = (oldDrives != 0 && newDrives != 0) ? closed + 1 : 1;
+  state.checkpoint = restart ? 1 : closed + 1;
   if (!SaveEngineState(*machine, state)) return 1;
   Record(*machine, std::string(call) + " " + std::to_string(closed) + " -> " +
                        std::to_string(state.checkpoint) + " drives " + Hex8(newDrives));
@@ -143,6 +150,7 @@ int32_t CPC_SetCheckPointDrives(uint32_t drives) {
   EngineLock lock(*machine);
   if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
+  if (state.malformed) return 1;
   state.drives = drives;
   Record(*machine, "CPC_SetCheckPointDrives " + Hex8(drives));
   return SaveEngineState(*machine, state) ? 0 : 1;
@@ -154,6 +162,7 @@ int32_t CPC_DisableDrive(int32_t drive) {
   EngineLock lock(*machine);
   if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
+  if (state.malformed) return 1;
   if (state.drives != kNotUsable) state.drives &= ~(1u << drive);
   Record(*machine, "CPC_DisableDrive " + std::string(1, static_cast<char>('A' + drive)));
   return SaveEngineState(*machine, state) ? 0 : 1;
