@@ -37,6 +37,8 @@ constexpr std::uint32_t kContinueQuestion = 46;  ///< "Do you want to continue?"
 constexpr std::size_t kTextSize = 400;
 constexpr int kTries = 3;
 constexpr std::uint32_t kRetryPauseMs = 500;
+constexpr std::uint32_t kEngineNotUsable = 0xFFFFFFFF;
+constexpr std::int32_t kLastNumber = 0xFFFFFF;  ///< folders are named by six hexadecimal digits
 
 /// Sets up the folder of checkpoint `number` on the drive, step by step, stopping at the first
 /// failure (each logs its own): true when every step worked.
@@ -118,8 +120,17 @@ std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description
 
   if (drives == kAllDrives) drives = oldDrives;
   drives &= kLetterDrives;
-  const std::int32_t number =
-      drives != 0 && oldDrives != 0 ? frame.currentCheckpoint.load() + 1 : 1;
+  // The number comes from the engine now, not from start-up: another process may have taken a
+  // checkpoint since. Every creator holds the drive locks, so none takes one meanwhile and a
+  // folder of the new number can only be a stale one. An engine that is not usable, or has
+  // no number after its own, takes nothing: no folder is touched.
+  const bool restart = drives == 0 || oldDrives == 0;
+  const std::int32_t engineNumber = CPC_GetCheckPointN();
+  if (CPC_GetCheckPointDrives() == kEngineNotUsable ||
+      (!restart && (engineNumber < 0 || engineNumber >= kLastNumber))) {
+    return -1;
+  }
+  const std::int32_t number = restart ? 1 : engineNumber + 1;
 
   for (int drive = 0; drive < kDriveCount; ++drive) {
     if (!HasDrive(drives, drive)) continue;

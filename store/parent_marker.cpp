@@ -1,5 +1,6 @@
 #include "store/parent_marker.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,12 @@ void ReadParentNumber(LibraryState& state, CheckpointRecord& record, int drive,
   if (folder.empty()) return;
   std::vector<plat::FindData> found;
   if (state.machine.files().Find(folder + "\\*.PAR", found) != plat::err::kSuccess) return;
-  if (found.empty()) return;
-  if (const std::optional<std::uint32_t> parent = ReadHex(found.front().name)) {
+  // A parent marker is a file: a folder of such a name is none.
+  const auto marker = std::find_if(found.begin(), found.end(), [](const plat::FindData& entry) {
+    return (entry.attributes & plat::attr::kDirectory) == 0;
+  });
+  if (marker == found.end()) return;
+  if (const std::optional<std::uint32_t> parent = ReadHex(marker->name)) {
     record.parentNumber = static_cast<std::int32_t>(*parent);
   }
 }

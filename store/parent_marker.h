@@ -15,9 +15,10 @@ namespace cfx {
 std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t number,
                                std::int32_t parent);
 
-/// Sets the record's parentNumber from the first "*.PAR" in the folder of checkpoint `number`
-/// on drive index `drive` (the .XXX folder when the drive is in its discardedSet), its name
-/// read as hexadecimal; -1 when there is none or its name starts with no hex digit.
+/// Sets the record's parentNumber from the first file "*.PAR" (a folder is no marker) in the
+/// folder of checkpoint `number` on drive index `drive` (the .XXX folder when the drive is in
+/// its discardedSet), its name read as hexadecimal; -1 when there is none or its name starts
+/// with no hex digit.
 void ReadParentNumber(LibraryState& state, CheckpointRecord& record, int drive,
                       std::int32_t number);
 
