@@ -14,6 +14,7 @@ std::int32_t CFX_Terminate(LibraryState& state) {
   FreeCheckpointList(state.store.list);
   KR_CloseVxd();
   CloseCheckpointMutexes(state);
+  state.frame.lifecycle = Lifecycle::kTerminated;
   return 0;
 }
 

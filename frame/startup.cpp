@@ -100,6 +100,8 @@ std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
   DetectBootDrive(state);
   CreateCheckpointMutexes(state);
   WriteMissingInitialHeaders(state);
+  Lifecycle loaded = Lifecycle::kLoaded;
+  frame.lifecycle.compare_exchange_strong(loaded, Lifecycle::kStarted);
   return frame.currentCheckpoint > 0 ? 0 : -1;
 }
 

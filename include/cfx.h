@@ -6,6 +6,15 @@
  * else, and CFX_Terminate last. Results are 0 for success and the CFX_E_* codes below for
  * failures the library detects itself, unless a function says otherwise.
  *
+ * Outside the library's life, before CFX_Initialize(0) and after CFX_Terminate, a function does
+ * nothing and returns its failure result: the failure its comment names (-1 where its result is
+ * otherwise always 0), NULL, 0 for a count, a drive set or a yes or no, and for a setting the
+ * value the library starts with (CFX_GetDiscardWarning 1, CFX_GetKeepDays 1,
+ * CFX_GetShowDeltasOnly 1, CFX_GetLastViewDrive 0xFFFFFFFF). Only these need no start-up:
+ * CFX_Initialize with a window, CFX_SetInstallPath, CFX_GetShutoffLimit and the uninstall
+ * functions. CFX_Terminate ends the library's life whenever it is called; nothing starts again
+ * afterwards (CFX_Initialize gives -1, CFX_SetInstallPath CFX_E_NO_INSTALL_PATH).
+ *
  * Plain C (C11 or later, or C++); integers are little-endian, of the widths their types give.
  */
 #ifndef TOLVANE_CFX_H
@@ -233,7 +242,8 @@ CFX_API int32_t CFX_CALL CFX_FirstBoot(void);
 
 /* The three mutexes of the library, for the threads of one process: wait up to `timeoutMs`
  * (0xFFFFFFFF: for ever). 0 only when the time-out ran out; 1 otherwise (owned, or the wait
- * failed or found the mutex abandoned). */
+ * failed or found the mutex abandoned; outside the library's life there is no mutex, and the
+ * wait fails). */
 CFX_API int32_t CFX_CALL CFX_GetChkptMutex(uint32_t timeoutMs);
 CFX_API int32_t CFX_CALL CFX_GetDelChkptMutex(uint32_t timeoutMs);
 CFX_API int32_t CFX_CALL CFX_GetNewChkptMutex(uint32_t timeoutMs);
@@ -245,7 +255,8 @@ CFX_API int32_t CFX_CALL CFX_RelNewChkptMutex(void);
 /* Configuration: cpc.ini and the install folder. */
 
 /* Writes `value` under `key` of `section` in cpc.ini; a NULL value deletes the key. 0, or -1
- * when the file cannot be written (logged). */
+ * when the file cannot be written (logged); a NULL section or key is such a failure (a NULL key
+ * would delete the whole section). */
 CFX_API int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key,
                                             const char* value);
 
@@ -253,7 +264,8 @@ CFX_API int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key
 CFX_API void CFX_CALL CFX_CpcIniChanged(void);
 
 /* Copies the install folder (short form, no trailing backslash) into `buffer`, at most
- * `size` - 1 characters and a terminator. 0, or CFX_E_NO_INSTALL_PATH. */
+ * `size` - 1 characters and a terminator. 0, or CFX_E_NO_INSTALL_PATH (also for a NULL
+ * `buffer`: nothing is looked up then). May run before CFX_Initialize. */
 CFX_API int32_t CFX_CALL CFX_SetInstallPath(char* buffer, int32_t size);
 
 /* Drives. */
@@ -280,7 +292,8 @@ CFX_API int32_t CFX_CALL CFX_GetDriveLimits(int32_t drive, CFX_DriveLimits* limi
 CFX_API int32_t CFX_CALL CFX_SetDriveLimits(int32_t drive, const CFX_DriveLimits* limits);
 
 /* Gives every drive of `drives` the default of each limit not set: a tenth of the drive for
- * checkpoints, 20 MB of free space. CFX_ALL_DRIVES does nothing. */
+ * checkpoints, 20 MB of free space. A drive whose size cannot be had (a missing drive, a floppy
+ * drive without a disk) gets no checkpoint limit. CFX_ALL_DRIVES does nothing. */
 CFX_API void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives);
 
 /* Lets the user set the limits of the drives of `drives`, starting with `firstDrive`
@@ -332,9 +345,11 @@ CFX_API CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void);
  * on without them, Cancel gives CFX_E_CANCELLED); a non-zero `quiet` shows no such box, and
  * `quiet` 1 also no Retry/Cancel box when the engine refuses. A non-zero `atRestart` prepares
  * the checkpoint only and restarts the machine once drive A: is empty (0). A non-zero
- * `immediate` asks the engine once, at once. 0 on success, -1 when the engine refused and the
- * user cancelled (or `quiet` is 1), the engine's own non-zero result with `immediate`, or -1
- * when the new drive set cannot be recorded. */
+ * `immediate` asks the engine once, at once. The checkpoint's number is the one after the
+ * engine's current checkpoint at the time of the call (another process may have taken one
+ * since start-up). 0 on success, -1 when the engine refused and the user cancelled (or `quiet`
+ * is 1), the engine's own non-zero result with `immediate`, or -1 when the new drive set cannot
+ * be recorded or the engine is not usable (nothing is touched then). */
 CFX_API int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives, int32_t quiet,
                                            int32_t atRestart, int32_t immediate);
 
@@ -391,7 +406,9 @@ CFX_API void CFX_CALL CFX_SetCopyInProgress(int32_t active, int32_t* stopFlag,
 /* The free space, in KB, at or below which the library discards without asking: 10240. */
 CFX_API uint32_t CFX_CALL CFX_GetShutoffLimit(void);
 
-/* Kills the library's timer: 1, or 0 when there was none to kill. */
+/* Kills the library's timer, for good: it never starts again in the process, also when the
+ * library's thread had not set it yet. 1, or 0 when there was none to kill (the thread was not
+ * started, or the timer was killed already). */
 CFX_API int32_t CFX_CALL CFX_KillTimer(void);
 
 /* 1 when a file can be created (and is deleted again) in the root folder of drive index 0 to

@@ -14,25 +14,23 @@
 extern "C" {
 
 int32_t CFX_CALL CFX_KillTimer(void) {
-  return cfx::GuardExport<int32_t>(
-      0, [] { return cfx::KillLibraryTimer(cfx::ProcessState()) ? 1 : 0; });
+  return cfx::GuardStartedExport<int32_t>(0, [](auto& state) { return cfx::CFX_KillTimer(state); });
 }
 
 int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record) {
-  return cfx::GuardExport<int32_t>(
-      0, [&] { return cfx::CFX_KeepCheckpoint(cfx::ProcessState(), record); });
+  return cfx::GuardStartedExport<int32_t>(
+      0, [&](auto& state) { return cfx::CFX_KeepCheckpoint(state, record); });
 }
 
 void CFX_CALL CheckSpaceOnDrives(void) {
-  cfx::GuardExport([] { cfx::CheckSpaceOnDrives(cfx::ProcessState()); });
+  cfx::GuardStartedExport([](auto& state) { cfx::CheckSpaceOnDrives(state); });
 }
 
 int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask) {
   if (text == nullptr) return 0;
-  return cfx::GuardExport<int32_t>(0, [&] {
+  return cfx::GuardStartedExport<int32_t>(0, [&](auto& state) {
     std::string list;
-    const int32_t count =
-        cfx::CFX_AddCpsToMsg(cfx::ProcessState(), list, mask, cfx::kCheckpointListMax);
+    const int32_t count = cfx::CFX_AddCpsToMsg(state, list, mask, cfx::kCheckpointListMax);
     std::memcpy(text + std::strlen(text), list.c_str(), list.size() + 1);
     return count;
   });

@@ -21,6 +21,7 @@ struct MonitorState {
   std::unique_ptr<plat::Thread> timerThread;  ///< started once, by the first CFX_GetCheckpoints
   std::atomic<bool> timerStop{false};         ///< shut-down: the thread ends, and none starts
   std::atomic<std::uintptr_t> timerId{0};     ///< the thread timer; 0: none
+  std::atomic<bool> timerKilled{false};       ///< CFX_KillTimer ran: the timer never starts
   std::int32_t spaceCountdown = 0;            ///< ticks to the next space check
   std::int32_t scheduleCountdown = 5;         ///< ticks to the next schedule check
   std::int32_t firstRun = 1;                  ///< the next schedule check is the first

@@ -32,7 +32,11 @@ std::uint32_t TimerThread(LibraryState& state) {
     CPC_Identify();
     CPC_CleanUpSegFiles();
     plat::Ui& ui = state.machine.ui();
-    state.monitor.timerId = ui.SetTimer(plat::HWnd::kNone, 0, kTickMs, &OnTimer);
+    if (!state.monitor.timerKilled) {
+      state.monitor.timerId = ui.SetTimer(plat::HWnd::kNone, 0, kTickMs, &OnTimer);
+      // A CFX_KillTimer that came meanwhile found no timer yet: this one goes at once.
+      if (state.monitor.timerKilled) KillLibraryTimer(state);
+    }
     state.monitor.scheduleCountdown = 5;
     state.monitor.firstRun = 1;
     plat::Clock& clock = state.machine.clock();
@@ -65,6 +69,17 @@ void StartTimerThread(LibraryState& state) {
 
 bool KillLibraryTimer(LibraryState& state) {
   return state.machine.ui().KillTimer(plat::HWnd::kNone, state.monitor.timerId.exchange(0));
+}
+
+std::int32_t CFX_KillTimer(LibraryState& state) {
+  MonitorState& monitor = state.monitor;
+  {
+    std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
+    if (monitor.timerThread == nullptr) return 0;
+  }
+  const bool first = !monitor.timerKilled.exchange(true);
+  const bool killed = KillLibraryTimer(state);
+  return first || killed ? 1 : 0;
 }
 
 void StopTimerThread(LibraryState& state) {

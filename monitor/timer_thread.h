@@ -15,6 +15,11 @@ void StartTimerThread(LibraryState& state);
 /// thread goes on taking its messages without ticks.
 bool KillLibraryTimer(LibraryState& state);
 
+/// CFX_KillTimer: kills the library's timer, or the one its thread is about to set, for good:
+/// it never starts again in the process. 1 when there was one, 0 when no thread was started
+/// or the timer was killed already.
+std::int32_t CFX_KillTimer(LibraryState& state);
+
 /// Kills the timer, tells the thread to end and waits until it has, so that no library code
 /// runs on it any more; no thread starts after it. Nothing to do when none was started.
 void StopTimerThread(LibraryState& state);

@@ -76,6 +76,23 @@ TEST(ConfigStoreTest, TheExportsWriteAndRaiseTheFlag) {
   EXPECT_EQ(::CFX_WriteIniString(nullptr, "key", "value"), -1);  // refused by the machine
 }
 
+TEST(ConfigStoreTest, AWriteWithoutAKeyIsRefusedAndTheSectionStays) {
+  InstalledMachine machine;
+  machine.SetIni("drives", "0000000C");
+  machine.SetIni("firstBoot", "Y");
+  LibraryState state(machine.machine());
+  LocateProduct(state);
+  ScopedProcessState scope(state);
+  EXPECT_EQ(::CFX_WriteIniString("CPC", nullptr, "v"), -1);
+  EXPECT_EQ(::CFX_WriteIniString("CPC", nullptr, nullptr), -1);
+  EXPECT_EQ(machine.IniValue("drives"), "0000000C");
+  EXPECT_EQ(machine.IniValue("firstBoot"), "Y");
+  EXPECT_EQ(state.frame.iniChanged, 0);
+  EXPECT_EQ(machine.Log(),
+            "[57] Error writing ini fileC:\\PROGRA~1\\Tolvane\\cpc.ini\r\n"
+            "[57] Error writing ini fileC:\\PROGRA~1\\Tolvane\\cpc.ini\r\n");
+}
+
 TEST(ConfigStoreTest, ProductKeyValues) {
   constexpr std::string_view kProduct = "[SOFTWARE\\Vendrel\\Tolvane]\nVersion=2\n";
   struct Case {

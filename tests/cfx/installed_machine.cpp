@@ -56,6 +56,7 @@ void LocateProduct(cfx::LibraryState& state) {
   cfx::LocateIniFile(state);
   state.frame.rootDir.Set("C:\\VNTL");
   state.frame.checkpointRoot.Set("C:\\VNTL\\CPS");
+  state.frame.lifecycle = cfx::Lifecycle::kStarted;
 }
 
 }  // namespace tolvane::test

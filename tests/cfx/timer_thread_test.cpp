@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cfx.h"
 #include "frame/config_store.h"
+#include "frame/process_state.h"
 #include "frame/shutdown.h"
 #include "store/checkpoint_enumeration.h"
 #include "tests/cfx/catalogue_fixture.h"
@@ -87,6 +89,23 @@ TEST_F(TimerThreadTest, ShutDownStopsTheThreadForGood) {
   Wait(1);
   EXPECT_EQ(machine->faults().Count("CreateThread"), threadsBefore + 1);
   EXPECT_EQ(MachineLog("engine.log").size(), 2u);
+}
+
+TEST(TimerThreadStartTest, ATimerKilledBeforeItsThreadSetItNeverStarts) {
+  // Killed right after the first reading, before the new thread got to its timer (or just
+  // after): no tick comes, whenever the thread gets there.
+  for (int process = 0; process < 5; ++process) {
+    CatalogueSetup setup;
+    setup.Start();
+    ScopedProcessState scope(setup.state);
+    ::CFX_GetCheckpoints();
+    EXPECT_EQ(::CFX_KillTimer(), 1);
+    setup.machine.SetIni("minFree_C", "50");
+    ::CFX_CpcIniChanged();
+    setup.machine->threads().Sleep(5000);
+    EXPECT_EQ(setup.state.drives.driveLimits[2].minFree.load(), 20480u) << process;
+    EXPECT_EQ(::CFX_KillTimer(), 0);
+  }
 }
 
 TEST(TimerThreadStartTest, AThreadThatCannotBeStartedIsTriedAgainAtTheNextCall) {
