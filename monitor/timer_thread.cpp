@@ -75,8 +75,9 @@ std::int32_t CFX_KillTimer(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   {
     std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
-    if (monitor.timerThread == nullptr) return 0;
+    if (monitor.timerThread == nullptr) return KillLibraryTimer(state) ? 1 : 0;
   }
+  // The thread may not have set its timer yet: it finds the flag and sets none.
   const bool first = !monitor.timerKilled.exchange(true);
   const bool killed = KillLibraryTimer(state);
   return first || killed ? 1 : 0;

@@ -16,8 +16,8 @@ void StartTimerThread(LibraryState& state);
 bool KillLibraryTimer(LibraryState& state);
 
 /// CFX_KillTimer: kills the library's timer, or the one its thread is about to set, for good:
-/// it never starts again in the process. 1 when there was one, 0 when no thread was started
-/// or the timer was killed already.
+/// it never starts again in the process. 1 when there was one, 0 when there was none (no timer
+/// and no thread to set one, or the timer was killed already).
 std::int32_t CFX_KillTimer(LibraryState& state);
 
 /// Kills the timer, tells the thread to end and waits until it has, so that no library code

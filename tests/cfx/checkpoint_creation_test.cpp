@@ -339,8 +339,9 @@ TEST_F(CreationTest, ASecondCreatorNumbersAfterTheCheckpointTheFirstTookMeanwhil
   ASSERT_EQ(CFX_NewCheckpoint(second, "Second", kAllDrives, 1, 0, 0), 0);
 
   EXPECT_EQ(ErrorLog(), Lines{});  // nothing was taken for a left-over folder
-  EXPECT_EQ(machine.ReadFile(std::string(kC8) + "\\CPC.HDR"), HeaderNow("First"));
-  EXPECT_EQ(Names(kD8), kNewFolder);
+  for (const char* folder : {kC8, kD8}) {
+    EXPECT_EQ(machine.ReadFile(std::string(folder) + "\\CPC.HDR"), HeaderNow("First"));
+  }
   for (const char* folder : {"C:\\VNTL\\CPS\\000009", "D:\\VNTL\\CPS\\000009"}) {
     EXPECT_EQ(Names(folder), (NameList{"000008.PAR", "CPC.HDR", "DIRS", "FILES"})) << folder;
   }
@@ -352,7 +353,7 @@ TEST_F(CreationTest, ASecondCreatorNumbersAfterTheCheckpointTheFirstTookMeanwhil
 
 TEST(CreationEngineTest, AnEngineThatIsNotUsableTakesNothingAndNoFolderIsTouched) {
   for (const char* engine : {"[engine]\ndrives=0000000C\ncheckpoint=seven\n",
-                             "[engine]\ndrives=FFFFFFFF\ncheckpoint=1\n"}) {
+                             "[engine]\ndrives=FFFFFFFF\ncheckpoint=0\n"}) {
     // A front end that goes on although start-up said that the engine has no checkpoint.
     CatalogueSetup setup(kDefaultMachineIni, engine);
     setup.WriteCheckpoint("C:\\VNTL\\CPS\\000001", HeaderNow("One"), -1);

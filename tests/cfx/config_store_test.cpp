@@ -7,6 +7,7 @@
 #include "cfx.h"
 #include "frame/process_state.h"
 #include "platform/registry.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -66,7 +67,7 @@ TEST(ConfigStoreTest, TheExportsWriteAndRaiseTheFlag) {
   InstalledMachine machine;
   LibraryState state(machine.machine());
   LocateProduct(state);
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   ::CFX_CpcIniChanged();
   EXPECT_EQ(state.frame.iniChanged, 1);
   EXPECT_EQ(::CFX_WriteIniString("CPC", "lastViewDrive", "D"), 0);
@@ -82,7 +83,7 @@ TEST(ConfigStoreTest, AWriteWithoutAKeyIsRefusedAndTheSectionStays) {
   machine.SetIni("firstBoot", "Y");
   LibraryState state(machine.machine());
   LocateProduct(state);
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_WriteIniString("CPC", nullptr, "v"), -1);
   EXPECT_EQ(::CFX_WriteIniString("CPC", nullptr, nullptr), -1);
   EXPECT_EQ(machine.IniValue("drives"), "0000000C");

@@ -8,6 +8,7 @@
 #include "frame/process_state.h"
 #include "platform/standin/machine.h"
 #include "store/checkpoint_list.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
@@ -194,7 +195,7 @@ TEST_F(DriveCleaningTest, CleaningNeverAsksTheUser) {
 TEST_F(DriveCleaningTest, TheExportCleansWithTheProcessState) {
   BuildDriveD();
   state.frame.monitoredDrives = kC;
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   ::CFX_CleanDrives(kD);
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
 }

@@ -6,6 +6,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -145,7 +146,7 @@ TEST_F(DriveLimitsTest, DriveIndexesOutsideAToZAreRefused) {
   }
   EXPECT_EQ(Writes(), writes);
 
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_GetDriveLimits(kC, nullptr), -1);
   EXPECT_EQ(::CFX_SetDriveLimits(kC, nullptr), -1);
   const CFX_DriveLimits limits{2048, 4096};
@@ -158,7 +159,7 @@ TEST_F(DriveLimitsTest, DriveIndexesOutsideAToZAreRefused) {
 
 TEST_F(DriveLimitsTest, ChangeLimitsHoldsTheKeepDaysForTheDialog) {
   state.frame.keepDays = 4;
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_ChangeLimits(0x0C, 0xFFFFFFFF, nullptr, 1), 0);
   EXPECT_EQ(state.frame.pendingKeepDays, 4);
   EXPECT_EQ(state.frame.keepDaysDeferred, 1);

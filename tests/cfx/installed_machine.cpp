@@ -56,7 +56,6 @@ void LocateProduct(cfx::LibraryState& state) {
   cfx::LocateIniFile(state);
   state.frame.rootDir.Set("C:\\VNTL");
   state.frame.checkpointRoot.Set("C:\\VNTL\\CPS");
-  state.frame.lifecycle = cfx::Lifecycle::kStarted;
 }
 
 }  // namespace tolvane::test

@@ -51,7 +51,7 @@ class InstalledMachine : public TestMachine {
 };
 
 /// Points a library state at the installed product as start-up would (install path, cpc.ini,
-/// root folder and checkpoint root), without running start-up, and lets the exports run on it.
+/// root folder and checkpoint root), without running start-up.
 void LocateProduct(cfx::LibraryState& state);
 
 }  // namespace tolvane::test

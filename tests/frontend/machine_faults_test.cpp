@@ -11,6 +11,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 TEST(MachineFaults, TheFaultsOfTheMachinesFileReachTheProgram) {
   TolvaneRunner tolvane;
@@ -37,10 +38,11 @@ TEST(MachineFaults, APowerCutLeavesWhatWasWrittenAndTheNextProcessGoesOn) {
                            "path=D:\\VNTL\\CPS\\000002\\CPC.HDR\n"
                            "power_cut=1\n");
   RunResult cut = tolvane.OnMachine({"create", "-d", "Cut short"});
-  // Killed: the shell reports the signal as 128 + 9 when it waited for the program itself.
+  // Killed: a shell that waited for the program reports 128 + 9 (and may say "Killed").
   EXPECT_THAT(cut.code, ::testing::AnyOf(-1, 137)) << cut.err;
   EXPECT_EQ(cut.out, "");
-  EXPECT_EQ(cut.err, "machine: power cut at CreateFile D:\\VNTL\\CPS\\000002\\CPC.HDR\n");
+  EXPECT_THAT(cut.err,
+              StartsWith("machine: power cut at CreateFile D:\\VNTL\\CPS\\000002\\CPC.HDR\n"));
   EXPECT_EQ(tolvane.EngineCheckpoint(), "1");
   EXPECT_THAT(tolvane.DriveFile("C:\\VNTL\\CPS\\000002\\CPC.HDR"), EndsWith("\tCut short"));
   EXPECT_TRUE(tolvane.DriveExists("D:\\VNTL\\CPS\\000002"));
@@ -64,8 +66,9 @@ TEST(MachineFaults, AnEngineStateThatCannotBeReadStopsTheProgramBeforeAnyChange)
     tolvane.SetMachineKey("engine.ini", "engine", "checkpoint", number);
     RunResult result = tolvane.OnMachine({"create", "-d", "Not taken"});
     EXPECT_EQ(result.code, 1) << number;
-    EXPECT_THAT(result.err, HasSubstr("tolvane: the library cannot start: the checkpoint engine "
-                                      "reports no checkpoint on this machine (CFX_Initialize -1"))
+    EXPECT_THAT(result.err,
+                HasSubstr("tolvane create: the library cannot start: the checkpoint engine "
+                          "reports no checkpoint on this machine (CFX_Initialize -1"))
         << number;
     EXPECT_EQ(result.out, "") << number;
     EXPECT_EQ(tolvane.DriveFile("C:\\VNTL\\CPS\\000001\\CPC.HDR"), header) << number;

@@ -93,12 +93,12 @@ TEST(FaultsFileTest, EveryProcessThatOpensTheMachineGetsTheFaultsCountedFromTher
   m.Close();
   ASSERT_TRUE(
       WriteHostFileAtomic(m.folder() + "/faults.ini",
-                          "[fault read]\ncall=ReadFile\npath=c:\\a.txt\nnth=2\nerror=30\n"));
+                          "[fault open]\ncall=CreateFile\npath=c:\\a.txt\nnth=2\nerror=32\n"));
   for (int process = 0; process < 2; ++process) {
     m.Reopen();
     std::string text;
     EXPECT_EQ(ReadWholeFile(m->files(), "C:\\A.TXT", text), err::kSuccess);
-    EXPECT_EQ(ReadWholeFile(m->files(), "C:\\A.TXT", text), 30u);
+    EXPECT_EQ(ReadWholeFile(m->files(), "C:\\A.TXT", text), err::kSharingViolation);
     EXPECT_EQ(ReadWholeFile(m->files(), "C:\\A.TXT", text), err::kSuccess);  // once
   }
 
