@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/text_format.h"
 #include "platform/files.h"

@@ -1,8 +1,8 @@
 #include "drives/drive_inventory.h"
 
-#include "drives/drive_index.h"
 #include "drives/vwin32_queries.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 #include "platform/volumes.h"
 

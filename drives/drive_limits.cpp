@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "drives/drive_index.h"
 #include "drives/drive_params.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 
 namespace cfx {

@@ -2,7 +2,7 @@
 
 #include "cfx.h"
 #include "diskservice/chkdsk.h"
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 
 namespace cfx {
 

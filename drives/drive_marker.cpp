@@ -1,9 +1,9 @@
 #include "drives/drive_marker.h"
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/file_creation.h"
+#include "frame/folder_creation.h"
 #include "frame/text_format.h"
-#include "store/folder_creation.h"
 
 namespace cfx {
 

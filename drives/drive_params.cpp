@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 

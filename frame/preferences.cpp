@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "drives/drive_index.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 
 namespace cfx {

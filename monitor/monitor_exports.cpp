@@ -3,8 +3,8 @@
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
-#include "monitor/checkpoint_age.h"
 #include "monitor/timer_thread.h"
+#include "store/checkpoint_age.h"
 
 extern "C" {
 

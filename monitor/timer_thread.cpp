@@ -55,6 +55,7 @@ void StartTimerThread(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
   if (monitor.timerThread != nullptr || monitor.timerStop) return;
+  state.stopThreads = &StopTimerThread;
   std::unique_ptr<plat::Thread> thread;
   if (state.machine.threads().CreateThread([&state] { return TimerThread(state); }, "cfx timer",
                                            thread) == plat::err::kSuccess) {

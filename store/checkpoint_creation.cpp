@@ -4,12 +4,16 @@
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "drives/drive_inventory.h"
 #include "drives/drive_marker.h"
 #include "engine/krc32.h"
+#include "frame/checkpoint_list.h"
+#include "frame/checkpoint_paths.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/folder_creation.h"
+#include "frame/folder_removal.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -18,22 +22,14 @@
 #include "resources/string_format.h"
 #include "resources/string_table.h"
 #include "store/checkpoint_header.h"
-#include "store/checkpoint_list.h"
-#include "store/checkpoint_paths.h"
 #include "store/drive_cleaning.h"
 #include "store/drives_to_clean.h"
 #include "store/floppy_removal.h"
-#include "store/folder_creation.h"
-#include "store/folder_removal.h"
 #include "store/parent_marker.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kCannotCreate = 43;      ///< the engine refused: Retry or Cancel
-constexpr std::uint32_t kSetupFailed = 44;       ///< the drive box: the drives that failed
-constexpr std::uint32_t kSetupConsequence = 45;  ///< what continuing does
-constexpr std::uint32_t kContinueQuestion = 46;  ///< "Do you want to continue?"
 constexpr std::size_t kTextSize = 400;
 constexpr int kTries = 3;
 constexpr std::uint32_t kRetryPauseMs = 500;
@@ -68,15 +64,15 @@ void RemoveFolders(LibraryState& state, std::uint32_t drives, std::int32_t numbe
 /// Names the drives that could not be set up and asks whether to go on without them.
 bool UserContinuesWithout(LibraryState& state, std::uint32_t failed) {
   const std::string product(kProductName);
-  std::string text = FormatString(kSetupFailed, kTextSize, product.c_str());
+  std::string text = FormatString(StringId::kSetupFailed, kTextSize, product.c_str());
   const char* separator = "";
   for (int drive = 0; drive < kDriveCount; ++drive) {
     if (!HasDrive(failed, drive)) continue;
     text += Format("%s%c:", separator, DriveLetter(drive));
     separator = ", ";
   }
-  text += FormatString(kSetupConsequence, kTextSize, product.c_str());
-  text += LoadString(kContinueQuestion, kTextSize);
+  text += FormatString(StringId::kSetupConsequence, kTextSize, product.c_str());
+  text += LoadString(StringId::kContinueQuestion, kTextSize);
   return state.machine.ui().MessageBox(state.frame.ownerWindow.load(), text, product,
                                        plat::mb::kOkCancel) == plat::id::kOk;
 }
@@ -97,7 +93,7 @@ void ListNewCheckpoint(LibraryState& state, std::int32_t number, std::uint32_t d
 
 /// What `atRestart` does instead of taking the checkpoint: the machine takes it as it starts.
 void PrepareForRestart(LibraryState& state, std::int32_t number, std::uint32_t dropped) {
-  state.restore.restartPending = true;
+  state.frame.restartPending = true;
   RecordDrivesToClean(state, dropped);
   CFX_WriteIniString(state, kIniSection, "checkPointN", Format("%08X", number));
   WaitForFloppyRemoval(state);
@@ -185,7 +181,7 @@ std::int32_t TakeCheckpointWithRetry(LibraryState& state, std::int32_t quiet) {
       if (++failures == kTries) break;
       state.machine.threads().Sleep(kRetryPauseMs);
     }
-    const std::string text = FormatString(kCannotCreate, kTextSize, product.c_str());
+    const std::string text = FormatString(StringId::kCannotCreate, kTextSize, product.c_str());
     if (quiet == 1) return -1;
     const int answer =
         state.machine.ui().MessageBox(state.frame.ownerWindow.load(), text, product,

@@ -5,11 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
+#include "frame/folder_removal.h"
 #include "frame/window_helpers.h"
-#include "store/checkpoint_paths.h"
 #include "store/checkpoint_removal.h"
-#include "store/folder_removal.h"
 #include "store/removal_dialog.h"
 
 namespace cfx {

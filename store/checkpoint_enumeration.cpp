@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_list.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/folder_removal.h"
 #include "frame/text_format.h"
-#include "monitor/timer_thread.h"
 #include "platform/files.h"
 #include "store/checkpoint_header.h"
-#include "store/checkpoint_list.h"
-#include "store/checkpoint_paths.h"
 #include "store/checkpoint_removal.h"
 #include "store/checkpoint_space.h"
-#include "store/folder_removal.h"
 #include "store/parent_marker.h"
 
 namespace cfx {
@@ -52,20 +51,17 @@ void ListFolder(LibraryState& state, int drive, std::int32_t number, bool discar
 
 }  // namespace
 
-CheckpointRecord* CFX_GetCheckpoints(LibraryState& state) {
+void ReadCheckpointCatalogue(LibraryState& state) {
   StoreState& store = state.store;
   // A checkpoint made before the first call is in the list already: the folders are read all
   // the same, or the list would show that one alone.
-  if (store.list.head() == nullptr || !store.catalogueRead) {
-    const std::uint32_t monitored = state.frame.monitoredDrives.load();
-    for (int drive = 0; drive < kDriveCount; ++drive) {
-      if (HasDrive(monitored, drive)) EnumerateCheckpointRoot(state, drive);
-    }
-    PurgeFullyDiscarded(state);
-    store.catalogueRead = true;
+  if (store.list.head() != nullptr && store.catalogueRead) return;
+  const std::uint32_t monitored = state.frame.monitoredDrives.load();
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (HasDrive(monitored, drive)) EnumerateCheckpointRoot(state, drive);
   }
-  StartTimerThread(state);
-  return state.store.list.head();
+  PurgeFullyDiscarded(state);
+  store.catalogueRead = true;
 }
 
 void EnumerateCheckpointRoot(LibraryState& state, int drive) {

@@ -3,17 +3,14 @@
 // cut short on the way.
 #pragma once
 
-#include "cfx.h"
 #include "frame/library_state.h"
 
 namespace cfx {
 
-/// The head of the checkpoint list, or null when there is none. An empty list, or one that has
-/// not been read from the drives in this process, is read first: EnumerateCheckpointRoot for
-/// every monitored drive A: to Z: in rising order, then PurgeFullyDiscarded. Every call starts
-/// the library's timer thread if it is not running yet. The head is returned whatever its
-/// flags.
-CheckpointRecord* CFX_GetCheckpoints(LibraryState& state);
+/// Reads an empty list, or one that has not been read from the drives in this process:
+/// EnumerateCheckpointRoot for every monitored drive A: to Z: in rising order, then
+/// PurgeFullyDiscarded. A list read already is left as it is.
+void ReadCheckpointCatalogue(LibraryState& state);
 
 /// Adds the checkpoint folders of drive index `drive` to the list. A folder being discarded
 /// (.DIS) is stripped and renamed .XXX, one being deleted (.DEL) is removed; then live and

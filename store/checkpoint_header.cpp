@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 namespace {

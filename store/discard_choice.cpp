@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drives/drive_index.h"
 #include "frame/copy_state.h"
-#include "monitor/checkpoint_age.h"
+#include "frame/drive_index.h"
+#include "store/checkpoint_age.h"
 #include "store/checkpoint_space.h"
 
 namespace cfx {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
+#include "frame/folder_removal.h"
 #include "frame/window_helpers.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
-#include "store/folder_removal.h"
 #include "store/removal_dialog.h"
 
 namespace cfx {

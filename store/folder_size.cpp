@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
 #include "drives/vwin32_queries.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "platform/files.h"
 #include "platform/volumes.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "frame/checkpoint_list.h"
+#include "frame/lifecycle/get_checkpoints.h"
 #include "frame/process_state.h"
-#include "store/checkpoint_enumeration.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
@@ -292,7 +292,7 @@ TEST(CreationAtRestartTest, PreparesRecordsAndRestartsOnceTheFloppyIsOut) {
 
   EXPECT_EQ(setup.UiLogCount("message box \"Tolvane\" opened (OK)"), 3u);
   EXPECT_EQ(setup.MachineLog("restarts.log"), (Lines{"ExitWindowsEx 0x00000002 reboot"}));
-  EXPECT_TRUE(setup.state.restore.restartPending);
+  EXPECT_TRUE(setup.state.frame.restartPending);
   EXPECT_EQ(setup.machine.IniValue("checkPointN"), "00000008");
   EXPECT_EQ(setup.machine.IniValue("drives"), "00000004");
   EXPECT_EQ(setup.machine.IniValue("CleanDrives"), "00000008");

@@ -2,7 +2,7 @@
 // discards and deletions finished on the way, numbers above the current checkpoint, headers
 // and parents from the lowest drive, the space of each checkpoint with its markers, the purge
 // of checkpoints discarded everywhere, and one reading and one timer thread per process.
-#include "store/checkpoint_enumeration.h"
+#include "frame/lifecycle/get_checkpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/checkpoint_list.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/lifecycle/shutdown.h"
 #include "frame/process_state.h"
-#include "frame/shutdown.h"
-#include "store/checkpoint_list.h"
-#include "store/checkpoint_paths.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {

@@ -1,4 +1,4 @@
-#include "store/checkpoint_paths.h"
+#include "frame/checkpoint_paths.h"
 
 #include "frame/text_format.h"
 

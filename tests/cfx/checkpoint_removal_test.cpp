@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "store/checkpoint_list.h"
+#include "frame/checkpoint_list.h"
 #include "store/removal_dialog.h"
 #include "tests/cfx/removal_fixture.h"
 

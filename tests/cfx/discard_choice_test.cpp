@@ -11,7 +11,7 @@
 
 #include "frame/copy_state.h"
 #include "frame/process_state.h"
-#include "monitor/checkpoint_age.h"
+#include "store/checkpoint_age.h"
 #include "store/checkpoint_space.h"
 #include "tests/cfx/checkpoint_tree.h"
 #include "tests/cfx/removal_fixture.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/checkpoint_list.h"
 #include "frame/process_state.h"
 #include "platform/standin/machine.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {

@@ -1,8 +1,8 @@
-#include "store/checkpoint_paths.h"
+#include "frame/checkpoint_paths.h"
 
 #include <algorithm>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 
 namespace cfx {

@@ -1,11 +1,11 @@
-#include "frame/verify_write.h"
+#include "frame/lifecycle/verify_write.h"
 
 #include <memory>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
+#include "frame/folder_removal.h"
 #include "platform/files.h"
-#include "store/folder_removal.h"
 
 namespace cfx {
 

@@ -1,9 +1,9 @@
-#include "store/checkpoint_list.h"
+#include "frame/checkpoint_list.h"
 
 #include <algorithm>
 #include <new>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
