@@ -14,9 +14,7 @@ namespace cfx {
 
 void RemoveCheckpointEverywhere(LibraryState& state, CheckpointRecord* record) {
   if (record == nullptr) return;
-  const std::uint32_t drives = record->driveSet;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
+  for (DriveIndex drive : DriveSet(record->driveSet).Letters()) {
     ShowRemovalStep(state, RemovalStep::kRemoving, record->number, drive);
     RemoveCheckpointFromDrive(state, record, drive, true);
     PumpMessages(state.machine.ui());
@@ -24,12 +22,11 @@ void RemoveCheckpointEverywhere(LibraryState& state, CheckpointRecord* record) {
   record->flags |= CPTF_REMOVED;
 }
 
-void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, int drive,
+void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, DriveIndex drive,
                                bool renameFirst) {
-  if (record == nullptr || drive < 0 || drive >= kDriveCount) return;
-  const FolderState onDisk =
-      HasDrive(record->discardedSet, drive) ? FolderState::kDiscarded : FolderState::kLive;
-  const std::string folder = CheckpointFolder(state, drive, record->number, onDisk);
+  if (record == nullptr || !drive.HasLetter()) return;
+  const std::string folder =
+      CheckpointFolder(state, drive, record->number, ListedFolderState(*record, drive));
   if (!folder.empty()) {
     if (renameFirst) {
       const std::string deleting =
@@ -42,7 +39,7 @@ void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, in
       RemoveFolderTree(state, folder, true, 0);
     }
   }
-  record->driveSet &= ~DriveBit(drive);
+  record->driveSet = DriveSet(record->driveSet).Without(DriveSet::Of(drive)).bits();
 }
 
 }  // namespace cfx

@@ -108,11 +108,11 @@ void SetRemovalRange(LibraryState& state) {
                                         plat::MakeLParam(0, 100));
 }
 
-void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, int drive) {
+void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, DriveIndex drive) {
   const plat::HWnd dialog = OwnProgressDialog(state);
   if (dialog == plat::HWnd::kNone) return;
   const std::string text =
-      FormatString(static_cast<StringId>(step), kTextSize, number, DriveLetter(drive));
+      FormatString(static_cast<StringId>(step), kTextSize, number, drive.letter());
   state.machine.ui().SetDlgItemText(dialog, removal_dialog::kText, text);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 #include "frame/removal_progress.h"
 #include "resources/string_table.h"
@@ -34,7 +35,7 @@ void RunRemovalDialog(LibraryState& state, RemovalMode mode, const RemovalWork& 
 void SetRemovalRange(LibraryState& state);
 
 /// Sets the text of the open removal dialog to `step` with the checkpoint number and the letter
-/// of drive index `drive`. Does nothing without an open dialog.
-void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, int drive);
+/// of `drive`. Does nothing without an open dialog.
+void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, DriveIndex drive);
 
 }  // namespace cfx

@@ -43,9 +43,7 @@ bool AnyFileMatches(LibraryState& state, const std::string& pattern) {
 /// lacks its header gets one described as "Initial Checkpoint".
 void WriteMissingInitialHeaders(LibraryState& state) {
   if (state.frame.currentCheckpoint != 1) return;
-  const std::uint32_t monitored = state.frame.monitoredDrives.load();
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(monitored, drive)) continue;
+  for (DriveIndex drive : DriveSet(state.frame.monitoredDrives.load()).Letters()) {
     const std::string header = CheckpointHeaderPath(state, drive, 1);
     if (header.empty() || plat::PathExists(state.machine.files(), header)) continue;
     WriteCheckpointHeader(state, header,
@@ -58,7 +56,7 @@ void WriteMissingInitialHeaders(LibraryState& state) {
 std::optional<std::uint32_t> ReadPendingCleanDrives(LibraryState& state) {
   const std::string text = ReadIniString(state, "CleanDrives", "", 64);
   if (text.empty()) return std::nullopt;
-  return ParseHex(text) & kLetterDrives;
+  return DriveSet(ParseHex(text)).Letters().bits();
 }
 
 std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
