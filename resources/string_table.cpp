@@ -43,10 +43,10 @@ constexpr StringEntry kStrings[] = {
     {StringId::kCheckpointDiscardedForSpace,
      "Checkpoint %s has been discarded automatically to prevent drive %c: from filling up "
      "entirely."},
-    {StringId::kAutomaticCheckpointForSpace,
+    {StringId::kCurrentReplacedForSpace,
      "An automatic Checkpoint has been created so the current checkpoint can be discarded "
      "to prevent drive %c: from filling up entirely."},
-    {StringId::kNumberDiscardedForSpace,
+    {StringId::kCurrentDiscardedForSpace,
      "Checkpoint %d has been discarded automatically to prevent drive %c: from filling up "
      "entirely."},
     {StringId::kDriveNoLongerMonitored,
