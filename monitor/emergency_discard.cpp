@@ -155,8 +155,10 @@ class DriveEmergency {
 bool EmergencyDiscard(LibraryState& state) {
   bool idle = false;
   if (!state.monitor.emergencyBusy.compare_exchange_strong(idle, true)) return false;
-  std::optional<std::int32_t> notedCurrent;
-  if (const CheckpointRecord* current = state.store.list.head()) notedCurrent = current->number;
+  // The current checkpoint's number is noted from the state's word, not from the list's head:
+  // the list may only be read under the mutexes, which are not held yet. Creation sets that
+  // word after it has put the new record at the head, so a checkpoint made meanwhile shows.
+  const std::optional<std::int32_t> notedCurrent = state.frame.currentCheckpoint.load();
   bool changed = false;
   // The monitored drives are read again for every drive: a drive may leave them on the way.
   for (DriveIndex drive : kLetterDrives) {
