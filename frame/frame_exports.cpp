@@ -16,11 +16,6 @@
 #include "frame/international_settings.h"
 #include "frame/preferences.h"
 #include "frame/process_state.h"
-#include "frame/shutdown.h"
-#include "frame/startup.h"
-#include "frame/uninstall.h"
-#include "frame/verify_write.h"
-#include "frame/window_handle.h"
 
 namespace {
 
@@ -32,24 +27,6 @@ std::optional<std::string_view> Optional(const char* text) {
 }  // namespace
 
 extern "C" {
-
-int32_t CFX_CALL CFX_Initialize(CFX_HWND window) {
-  // Registering the window may come first; nothing starts again after shut-down.
-  return cfx::GuardExport<int32_t>(-1, [&] {
-    cfx::LibraryState& state = cfx::ProcessState();
-    if (state.frame.lifecycle.load() == cfx::Lifecycle::kTerminated) return -1;
-    return cfx::CFX_Initialize(state, cfx::ToHWnd(window));
-  });
-}
-
-int32_t CFX_CALL CFX_Terminate(void) {
-  return cfx::GuardExport<int32_t>(0, [] {
-    cfx::LibraryState& state = cfx::ProcessState();
-    if (cfx::IsStarted(state)) return cfx::CFX_Terminate(state);
-    state.frame.lifecycle = cfx::Lifecycle::kTerminated;
-    return 0;
-  });
-}
 
 int32_t CFX_CALL CFX_FirstBoot(void) {
   return cfx::GuardStartedExport<int32_t>(0, [](auto& state) { return cfx::CFX_FirstBoot(state); });
@@ -171,21 +148,6 @@ void CFX_CALL CFX_SetCopyInProgress(int32_t active, int32_t* stopFlag, const CFX
 
 uint32_t CFX_CALL CFX_GetShutoffLimit(void) {
   return cfx::kShutoffLimitKB;
-}
-
-int32_t CFX_CALL CFX_VerifyWrite(int32_t drive) {
-  return cfx::GuardStartedExport<int32_t>(
-      0, [&](auto& state) { return cfx::CFX_VerifyWrite(state, static_cast<uint32_t>(drive)); });
-}
-
-// Uninstall may run without start-up.
-int32_t CFX_CALL CFX_UninstallCps(void) {
-  return cfx::GuardExport<int32_t>(-1, [] { return cfx::CFX_UninstallCps(cfx::ProcessState()); });
-}
-
-int32_t CFX_CALL CFX_UninstallPrograms(void) {
-  return cfx::GuardExport<int32_t>(0,
-                                   [] { return cfx::CFX_UninstallPrograms(cfx::ProcessState()); });
 }
 
 int32_t CFX_CALL CFX_SetWinIniState(void) {

@@ -36,7 +36,7 @@ class DriveLimitsTest : public ::testing::Test {
 };
 
 TEST_F(DriveLimitsTest, DefaultsGoInMegabytesAndComeBackRoundedDown) {
-  CFX_SetDefaultDriveLimits(state, DriveBit(kC));
+  CFX_SetDefaultDriveLimits(state, DriveSet::Of(DriveIndex(kC)).bits());
   EXPECT_EQ(Limits(kC), std::make_pair(20480u, 201023u));
   EXPECT_EQ(machine.IniValue("minFree_C"), "20");
   EXPECT_EQ(machine.IniValue("maxUse_C"), "196");
@@ -52,7 +52,8 @@ TEST_F(DriveLimitsTest, DefaultsFillOnlyTheLimitsNotSet) {
   machine.SetIni("maxUse_C", "100");
   ReadDriveLimits(state);
   const std::uint64_t writes = Writes();
-  CFX_SetDefaultDriveLimits(state, DriveBit(kC) | DriveBit(kD));
+  CFX_SetDefaultDriveLimits(state,
+                            (DriveSet::Of(DriveIndex(kC)) | DriveSet::Of(DriveIndex(kD))).bits());
   EXPECT_EQ(Limits(kD), std::make_pair(51200u, 101023u));
   EXPECT_EQ(machine.IniValue("minFree_D"), "50");
   EXPECT_EQ(machine.IniValue("maxUse_D"), "98");
@@ -75,7 +76,7 @@ TEST(DriveLimitsDefaultTest, ADriveOfUnknownSizeGetsNoCheckpointLimit) {
   LocateProduct(state);
   constexpr int kA = 0;   // a floppy drive without a disk
   constexpr int kQ = 16;  // no such drive
-  CFX_SetDefaultDriveLimits(state, DriveBit(kA) | DriveBit(kQ));
+  CFX_SetDefaultDriveLimits(state, (DriveSet::Of(DriveIndex(kA)) | DriveSet::Of(DriveIndex(kQ))).bits());
   for (const auto& [drive, letter] : {std::pair{kA, "A"}, std::pair{kQ, "Q"}}) {
     CFX_DriveLimits limits{};
     EXPECT_EQ(CFX_GetDriveLimits(state, drive, limits), 0);

@@ -7,9 +7,9 @@
 
 #include "cfx.h"
 #include "frame/config_store.h"
+#include "frame/lifecycle/get_checkpoints.h"
+#include "frame/lifecycle/shutdown.h"
 #include "frame/process_state.h"
-#include "frame/shutdown.h"
-#include "store/checkpoint_enumeration.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
