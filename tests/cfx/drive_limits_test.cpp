@@ -76,7 +76,8 @@ TEST(DriveLimitsDefaultTest, ADriveOfUnknownSizeGetsNoCheckpointLimit) {
   LocateProduct(state);
   constexpr int kA = 0;   // a floppy drive without a disk
   constexpr int kQ = 16;  // no such drive
-  CFX_SetDefaultDriveLimits(state, (DriveSet::Of(DriveIndex(kA)) | DriveSet::Of(DriveIndex(kQ))).bits());
+  CFX_SetDefaultDriveLimits(state,
+                            (DriveSet::Of(DriveIndex(kA)) | DriveSet::Of(DriveIndex(kQ))).bits());
   for (const auto& [drive, letter] : {std::pair{kA, "A"}, std::pair{kQ, "Q"}}) {
     CFX_DriveLimits limits{};
     EXPECT_EQ(CFX_GetDriveLimits(state, drive, limits), 0);
