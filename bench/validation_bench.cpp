@@ -6,7 +6,9 @@
 // - Validate_Library: ValidateCheckpointLog and ValidateDirFiles for checkpoint 7 on C:, each
 //   file opened through the machine, read whole into one buffer and walked record by record.
 // - Validate_Host: `cat` of the same files into /dev/null.
-// Compare their bytes_per_second: the library's divided by cat's is the ratio.
+// Compare their bytes_per_second: the library's divided by cat's is the ratio. Walk_Memory is
+// the record walks alone over the same bytes already in memory (CPU time): what the library
+// adds to reading the files.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,11 +17,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/bench_machine.h"
 #include "frame/library_state.h"
 #include "frame/text_format.h"
 #include "platform/standin/machine.h"
+#include "restore/checkpoint_records.h"
 #include "restore/checkpoint_validation.h"
 
 namespace {
@@ -32,6 +36,8 @@ constexpr std::size_t kDirFileBytes = 1u << 20;
 constexpr std::uint32_t kSecondName = 0x40000000;
 
 struct Bench {
+  std::string log;  // the files' contents, for the walks in memory
+  std::vector<std::string> dirs;
   std::string folder;
   std::string hostFolder;  // the host folder of C:\VNTL\CPS\000007
   std::int64_t bytes = 0;
@@ -58,7 +64,7 @@ std::string ChangeLog(std::mt19937& random) {
     const std::uint32_t flags = random() % 4 == 0 ? kSecondName : 0;
     log += static_cast<char>(type);
     if (type == 1) {
-      Put32(log, random());
+      Put32(log, static_cast<std::uint32_t>(random()));
       continue;
     }
     Put32(log, flags);
@@ -93,10 +99,12 @@ Bench& TheBench() {
     const std::string log = ChangeLog(random);
     std::ofstream(b->hostFolder + "/CPC.LOG", std::ios::binary) << log;
     b->bytes += static_cast<std::int64_t>(log.size());
+    b->log = log;
     for (int i = 1; i <= kDirFiles; ++i) {
       const std::string dir = DirFile(random);
       std::ofstream(b->hostFolder + cfx::Format("/DIRS/%08X.DIR", i), std::ios::binary) << dir;
       b->bytes += static_cast<std::int64_t>(dir.size());
+      b->dirs.push_back(dir);
     }
     b->machine = bench::OpenMachine(b->folder);
     return b;
@@ -127,8 +135,21 @@ void BM_Validate_Host(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * b.bytes);
 }
 
-BENCHMARK(BM_Validate_Host)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Validate_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_Walk_Memory(benchmark::State& state) {
+  Bench& b = TheBench();
+  for (auto _ : state) {
+    bool sound = !cfx::FindBadLogRecord({b.log.data(), b.log.size()});
+    for (const std::string& dir : b.dirs) {
+      sound = sound && cfx::DirRecordsEnd({dir.data(), dir.size()}) == dir.size();
+    }
+    if (!sound) state.SkipWithError("the data was not found sound");
+  }
+  state.SetBytesProcessed(state.iterations() * b.bytes);
+}
+
+BENCHMARK(BM_Validate_Host)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Validate_Library)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Walk_Memory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,12 @@
 #include "restore/checkpoint_records.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cfx {
 namespace {
@@ -9,70 +15,247 @@ constexpr std::uint64_t kLogUpdateSize = 5;   // type 1
 constexpr std::uint64_t kLogChangeSize = 13;  // type 2
 constexpr std::uint64_t kLogRenameSize = 9;   // type 3
 constexpr std::uint64_t kDirRecordSize = 17;
+constexpr std::uint64_t kFlagsSize = 4;
 
-std::uint32_t Read32(const char* at) {
+/// The fixed part of change-log records of types 1, 2 and 3.
+constexpr std::size_t kLogFixedSize[] = {kLogUpdateSize, kLogChangeSize, kLogRenameSize};
+
+using Phase = RecordCursor::Phase;
+
+std::uint32_t Load32(const char* at) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(at);
   return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
          std::uint32_t{bytes[3]} << 24;
 }
 
-/// The offset just past the terminator of the name at `offset`, or nullopt when the data ends
-/// before it.
-std::optional<std::uint64_t> SkipName(std::span<const char> data, std::uint64_t offset) {
-  if (offset >= data.size()) return std::nullopt;
-  const void* end = std::memchr(data.data() + offset, '\0', data.size() - offset);
-  if (end == nullptr) return std::nullopt;
-  return static_cast<std::uint64_t>(static_cast<const char*>(end) - data.data()) + 1;
-}
-
-/// The offset just past the record's names (two when `flags` has kSecondName), or nullopt.
-std::optional<std::uint64_t> SkipNames(std::span<const char> data, std::uint64_t offset,
-                                       std::uint32_t flags) {
-  std::optional<std::uint64_t> next = SkipName(data, offset);
-  if (next && (flags & kSecondName) != 0) next = SkipName(data, *next);
-  return next;
+/// Bit n set when byte n of the 64 at `at` is NUL.
+std::uint64_t NulBits(const char* at) {
+#if defined(__SSE2__)
+  std::uint64_t bits = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    bits |= std::uint64_t{mask} << (16 * part);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= std::uint64_t{at[i] == '\0'} << i;
+  return bits;
+#endif
 }
 
 }  // namespace
 
-std::optional<std::uint64_t> FindBadLogRecord(std::span<const char> data) {
-  const std::uint64_t size = data.size();
-  std::uint64_t offset = 0;
-  while (offset < size) {
-    std::uint64_t fixed = 0;
-    switch (data[offset]) {
-      case 1:
-        offset += kLogUpdateSize;
-        continue;
-      case 2:
-        fixed = kLogChangeSize;
-        break;
-      case 3:
-        fixed = kLogRenameSize;
-        break;
-      default:
-        return offset;
+void NulBitmap::Build(std::span<const char> piece) {
+  size_ = piece.size();
+  const std::size_t count = (size_ + 63) / 64;
+  words_.resize(count + 1);  // and a word of none, so that Next may look one word ahead
+  std::size_t word = 0;
+  for (; (word + 1) * 64 <= size_; ++word) words_[word] = NulBits(piece.data() + word * 64);
+  if (word < count) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = word * 64; i < size_; ++i) {
+      bits |= std::uint64_t{piece[i] == '\0'} << (i - word * 64);
     }
-    if (fixed > size - offset) return std::nullopt;
-    const std::optional<std::uint64_t> next =
-        SkipNames(data, offset + fixed, Read32(data.data() + offset + 1));
-    if (!next) return std::nullopt;
-    offset = *next;
+    words_[word] = bits;
   }
-  return std::nullopt;
+  words_[count] = 0;
+}
+
+std::size_t NulBitmap::Next(std::size_t index) const {
+  if (index >= size_) return size_;
+  std::size_t word = index / 64;
+  // Names are short: the NUL is nearly always in this word or the next.
+  const std::uint64_t here = words_[word] & (~std::uint64_t{0} << (index % 64));
+  const std::uint64_t after = words_[word + 1];
+  if ((here | after) != 0) {
+    const int offset = here != 0 ? std::countr_zero(here) : 64 + std::countr_zero(after);
+    return word * 64 + static_cast<std::size_t>(offset);
+  }
+  for (word += 2; word < words_.size(); ++word) {
+    if (words_[word] != 0)
+      return word * 64 + static_cast<std::size_t>(std::countr_zero(words_[word]));
+  }
+  return size_;
+}
+
+namespace {
+
+/// A piece of a file: its bytes and the file offset of the first.
+struct Piece {
+  const char* data;
+  std::uint64_t start;
+  std::uint64_t end;
+  std::size_t Index(std::uint64_t offset) const { return static_cast<std::size_t>(offset - start); }
+  unsigned char Byte(std::uint64_t offset) const {
+    return static_cast<unsigned char>(data[Index(offset)]);
+  }
+};
+
+/// Starts a record at the cursor's position: `fixed` bytes with the flags word at `flagsOffset`
+/// inside them, then names, unless `named` is false.
+void StartRecord(RecordCursor& cursor, std::uint64_t fixed, std::uint64_t flagsOffset, bool named) {
+  cursor.recordStart = cursor.position;
+  cursor.fixedEnd = cursor.position + fixed;
+  cursor.flagsAt = cursor.position + flagsOffset;
+  cursor.flags = 0;
+  cursor.namesLeft = named ? 1 : 0;
+  cursor.phase = Phase::kFixed;
+}
+
+/// Takes the fixed part of the record as far as the piece goes, keeping its flags word.
+void TakeFixed(RecordCursor& cursor, const Piece& piece) {
+  const std::uint64_t stop = std::min(cursor.fixedEnd, piece.end);
+  const std::uint64_t flagsEnd = std::min(stop, cursor.flagsAt + kFlagsSize);
+  for (std::uint64_t at = std::max(cursor.position, cursor.flagsAt); at < flagsEnd; ++at) {
+    cursor.flags |= std::uint32_t{piece.Byte(at)} << (8 * (at - cursor.flagsAt));
+  }
+  cursor.position = stop;
+  if (cursor.position < cursor.fixedEnd) return;
+  if (cursor.namesLeft > 0 && (cursor.flags & kSecondName) != 0) cursor.namesLeft = 2;
+  cursor.phase = cursor.namesLeft > 0 ? Phase::kNames : Phase::kStart;
+}
+
+/// Skips the record's names as far as the piece goes.
+void TakeNames(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls) {
+  const std::size_t size = piece.Index(piece.end);
+  while (cursor.namesLeft > 0) {
+    const std::size_t nul = nulls.Next(piece.Index(cursor.position));
+    if (nul == size) {
+      cursor.position = piece.end;
+      return;
+    }
+    cursor.position = piece.start + nul + 1;
+    --cursor.namesLeft;
+  }
+  cursor.phase = Phase::kStart;
+}
+
+// The fast paths: the records that lie whole inside a piece, walked without the cursor's
+// bookkeeping, from index `at` of the piece. Each returns the index of the first record it
+// cannot finish inside the piece (or, for the change log, of a record of an unknown type),
+// which the cursor then takes on, or the piece's size.
+
+std::size_t SkipWholeLogRecords(std::span<const char> piece, std::size_t at,
+                                const NulBitmap& nulls) {
+  const std::size_t size = piece.size();
+  while (at < size) {
+    const unsigned type = static_cast<unsigned char>(piece[at]) - 1u;
+    if (type > 2) return at;
+    const std::size_t fixed = kLogFixedSize[type];
+    if (size - at < fixed) return at;
+    std::size_t next = at + fixed;
+    if (type != 0) {
+      next = nulls.Next(next) + 1;
+      if ((Load32(piece.data() + at + 1) & kSecondName) != 0) next = nulls.Next(next) + 1;
+    }
+    if (next > size) return at;
+    at = next;
+  }
+  return at;
+}
+
+std::size_t SkipWholeDirRecords(std::span<const char> piece, std::size_t at,
+                                const NulBitmap& nulls) {
+  const std::size_t size = piece.size();
+  while (size - at >= kDirRecordSize) {
+    std::size_t next = nulls.Next(at + kDirRecordSize) + 1;
+    if ((Load32(piece.data() + at) & kSecondName) != 0) next = nulls.Next(next) + 1;
+    if (next > size) return at;
+    at = next;
+  }
+  return at;
+}
+
+}  // namespace
+
+bool ChangeLogWalk::Feed(std::span<const char> bytes) {
+  if (bad_) return false;
+  nulls_.Build(bytes);
+  const Piece piece{bytes.data(), cursor_.position, cursor_.position + bytes.size()};
+  while (cursor_.position < piece.end) {
+    switch (cursor_.phase) {
+      case Phase::kLead:
+      case Phase::kStart:
+        cursor_.position =
+            piece.start + SkipWholeLogRecords(bytes, piece.Index(cursor_.position), nulls_);
+        if (cursor_.position == piece.end) break;
+        switch (piece.Byte(cursor_.position)) {
+          case 1:
+            StartRecord(cursor_, kLogUpdateSize, kLogUpdateSize, false);
+            break;
+          case 2:
+            StartRecord(cursor_, kLogChangeSize, 1, true);
+            break;
+          case 3:
+            StartRecord(cursor_, kLogRenameSize, 1, true);
+            break;
+          default:
+            bad_ = cursor_.position;
+            return false;
+        }
+        break;
+      case Phase::kFixed:
+        TakeFixed(cursor_, piece);
+        break;
+      case Phase::kNames:
+        TakeNames(cursor_, piece, nulls_);
+        break;
+    }
+  }
+  return true;
+}
+
+void DirFileWalk::Feed(std::span<const char> bytes) {
+  nulls_.Build(bytes);
+  const Piece piece{bytes.data(), cursor_.position, cursor_.position + bytes.size()};
+  while (cursor_.position < piece.end) {
+    switch (cursor_.phase) {
+      case Phase::kLead:  // the leading byte is not examined
+        ++cursor_.position;
+        cursor_.phase = Phase::kStart;
+        break;
+      case Phase::kStart:
+        cursor_.position =
+            piece.start + SkipWholeDirRecords(bytes, piece.Index(cursor_.position), nulls_);
+        if (cursor_.position < piece.end) StartRecord(cursor_, kDirRecordSize, 0, true);
+        break;
+      case Phase::kFixed:
+        TakeFixed(cursor_, piece);
+        break;
+      case Phase::kNames:
+        TakeNames(cursor_, piece, nulls_);
+        break;
+    }
+  }
+}
+
+std::uint64_t DirFileWalk::End() const {
+  switch (cursor_.phase) {
+    case Phase::kLead:
+      return 1;
+    case Phase::kStart:
+      return cursor_.position;
+    case Phase::kFixed:
+      return cursor_.fixedEnd;
+    case Phase::kNames:
+      return cursor_.position + 1;
+  }
+  return cursor_.position;
+}
+
+std::optional<std::uint64_t> FindBadLogRecord(std::span<const char> data) {
+  ChangeLogWalk walk;
+  walk.Feed(data);
+  return walk.badRecord();
 }
 
 std::uint64_t DirRecordsEnd(std::span<const char> data) {
-  const std::uint64_t size = data.size();
-  std::uint64_t offset = 1;
-  while (offset < size) {
-    if (kDirRecordSize > size - offset) return offset + kDirRecordSize;
-    const std::optional<std::uint64_t> next =
-        SkipNames(data, offset + kDirRecordSize, Read32(data.data() + offset));
-    if (!next) return size + 1;
-    offset = *next;
-  }
-  return offset;
+  DirFileWalk walk;
+  walk.Feed(data);
+  return walk.End();
 }
 
 }  // namespace cfx

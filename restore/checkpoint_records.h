@@ -10,28 +10,84 @@
 //
 // DIRS\*.DIR, a directory file: one leading byte, then records up to the very end of the file.
 //   record: 17 bytes, name(s)  (flags at offset 0, 13 bytes)
+//
+// The walks take a file's bytes in pieces of any size as they are read, so that a file of any
+// length is walked in one pass through a small buffer; they never look beyond the bytes given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace cfx {
 
 /// Bit 30 of a record's flags word: a second name follows the first.
 inline constexpr std::uint32_t kSecondName = 0x40000000;
 
-/// Walks the records of a change log: the offset of the first record whose type is not 1, 2 or
-/// 3, or nullopt when there is none. A record that runs past the end of the data (its fixed
-/// part or a name without its terminator) ends the walk as sound: a log cut short is not
-/// damaged.
+/// Where a walk stands inside a record.
+struct RecordCursor {
+  enum class Phase { kLead, kStart, kFixed, kNames };
+  Phase phase = Phase::kStart;
+  std::uint64_t position = 0;     ///< offset of the next byte to take
+  std::uint64_t recordStart = 0;  ///< offset of the record being walked
+  std::uint64_t fixedEnd = 0;     ///< offset just past its fixed part
+  std::uint64_t flagsAt = 0;      ///< offset of its flags word
+  std::uint32_t flags = 0;        ///< the bytes of the flags word taken so far
+  int namesLeft = 0;              ///< names still to skip
+};
+
+/// The NUL bytes of a piece, one bit each, so that the end of a name is found with a few word
+/// operations rather than a byte search.
+class NulBitmap {
+ public:
+  void Build(std::span<const char> piece);
+  /// The index of the first NUL at or after `index`, or the piece's size when none follows.
+  std::size_t Next(std::size_t index) const;
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::size_t size_ = 0;
+};
+
+/// The walk of a change log. A record that runs past the end of the data (its fixed part or a
+/// name without its terminator) ends the walk as sound: a log cut short is not damaged.
+class ChangeLogWalk {
+ public:
+  /// Takes the next piece of the log. False once a record of a type other than 1, 2 or 3 was
+  /// found: the walk takes nothing more.
+  bool Feed(std::span<const char> piece);
+  /// The offset of that record, if one was found.
+  std::optional<std::uint64_t> badRecord() const { return bad_; }
+
+ private:
+  RecordCursor cursor_;
+  std::optional<std::uint64_t> bad_;
+  NulBitmap nulls_;
+};
+
+/// The walk of a directory file, from offset 1.
+class DirFileWalk {
+ public:
+  DirFileWalk() { cursor_.phase = RecordCursor::Phase::kLead; }
+  /// Takes the next piece of the file.
+  void Feed(std::span<const char> piece);
+  /// Where the walk ends once the whole file was taken: its size when the records end exactly
+  /// there. A record whose fixed part runs past the end ends it 17 bytes after the record's
+  /// start; a name without its terminator at the size plus 1, as if the terminator followed the
+  /// data; an empty file at 1.
+  std::uint64_t End() const;
+
+ private:
+  RecordCursor cursor_;
+  NulBitmap nulls_;
+};
+
+/// The whole of a change log walked at once: the offset of its first record of an unknown type.
 std::optional<std::uint64_t> FindBadLogRecord(std::span<const char> data);
 
-/// Walks the records of a directory file from offset 1 and returns the offset where the walk
-/// ends: the file is sound when that is its size. A record whose fixed part runs past the end
-/// ends the walk 17 bytes after the record's start; a name without its terminator inside the
-/// file ends it at the size plus 1, as if the terminator followed the data. Names are never
-/// read beyond the data.
+/// The whole of a directory file walked at once: where its records end.
 std::uint64_t DirRecordsEnd(std::span<const char> data);
 
 }  // namespace cfx

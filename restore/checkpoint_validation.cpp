@@ -1,5 +1,6 @@
 #include "restore/checkpoint_validation.h"
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <new>
@@ -32,49 +33,49 @@ constexpr std::int32_t kCannotOpen = 1;
 /// The text line of the check dialog.
 constexpr std::size_t kTextSize = 300;
 
-/// A file read whole into one buffer.
-struct WholeFile {
-  enum class Outcome { kRead, kNotOpened, kNoBuffer, kReadFailed };
-  Outcome outcome = Outcome::kNotOpened;
-  std::unique_ptr<char[]> data;
-  std::uint64_t size = 0;  ///< the file's size
+/// The buffer a file is read through, a piece at a time, and walked as it arrives.
+constexpr std::size_t kPieceSize = 256 * 1024;
+
+/// How reading a file through a walk went.
+enum class ReadOutcome { kRead, kNotOpened, kNoBuffer, kReadFailed };
+
+struct FileRead {
+  ReadOutcome outcome = ReadOutcome::kNotOpened;
+  std::uint64_t size = 0;  ///< the file's size when it was opened
   std::uint64_t got = 0;   ///< the bytes that arrived
-  std::span<const char> bytes() const { return {data.get(), static_cast<std::size_t>(got)}; }
 };
 
-/// Opens `path` for reading, other readers and writers allowed, and reads it whole into a buffer
-/// of its size. Reading stops early at the end of the file.
-WholeFile ReadWholeFile(LibraryState& state, const std::string& path) {
-  WholeFile file;
-  std::unique_ptr<plat::File> handle;
+/// Opens `path` for reading, other readers and writers allowed, and hands its bytes, up to the
+/// size it had when opened, to `walk` piece by piece until the end, a failed read, or `walk`
+/// returning false.
+template <typename Walk>
+FileRead ReadThrough(LibraryState& state, const std::string& path, Walk&& walk) {
+  FileRead read;
+  std::unique_ptr<plat::File> file;
   if (state.machine.files().Open(
           path, plat::access::kRead, plat::share::kRead | plat::share::kWrite,
-          plat::Disposition::kOpenExisting, plat::attr::kNormal, handle) != plat::err::kSuccess) {
-    return file;
+          plat::Disposition::kOpenExisting, plat::attr::kNormal, file) != plat::err::kSuccess) {
+    return read;
   }
-  // A file the size of which cannot be had gets no buffer; nor does one beyond 32-bit sizes.
-  if (handle->GetSize(file.size) != plat::err::kSuccess || file.size > UINT32_MAX) {
-    file.outcome = WholeFile::Outcome::kNoBuffer;
-    return file;
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPieceSize]);
+  if (!buffer || file->GetSize(read.size) != plat::err::kSuccess) {
+    read.outcome = ReadOutcome::kNoBuffer;
+    return read;
   }
-  file.data.reset(new (std::nothrow) char[file.size == 0 ? 1 : file.size]);
-  if (!file.data) {
-    file.outcome = WholeFile::Outcome::kNoBuffer;
-    return file;
-  }
-  file.outcome = WholeFile::Outcome::kRead;
-  while (file.got < file.size) {
+  read.outcome = ReadOutcome::kRead;
+  while (read.got < read.size) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, read.size - read.got));
     std::uint32_t got = 0;
-    const std::span<char> rest(file.data.get() + file.got,
-                               static_cast<std::size_t>(file.size - file.got));
-    if (handle->Read(rest, got) != plat::err::kSuccess) {
-      file.outcome = WholeFile::Outcome::kReadFailed;
+    if (file->Read({buffer.get(), want}, got) != plat::err::kSuccess) {
+      read.outcome = ReadOutcome::kReadFailed;
       break;
     }
     if (got == 0) break;
-    file.got += got;
+    read.got += got;
+    if (!walk(std::span<const char>(buffer.get(), got))) break;
   }
-  return file;
+  return read;
 }
 
 std::string LogOffset(const char* what, std::uint64_t offset) {
@@ -83,23 +84,27 @@ std::string LogOffset(const char* what, std::uint64_t offset) {
 
 /// Validates one directory file.
 std::int32_t ValidateDirFile(LibraryState& state, const std::string& path) {
-  const WholeFile file = ReadWholeFile(state, path);
-  switch (file.outcome) {
-    case WholeFile::Outcome::kNotOpened:
-      return kCannotOpen;
-    case WholeFile::Outcome::kNoBuffer:
-      return kUnreadable;
-    case WholeFile::Outcome::kReadFailed:
-    case WholeFile::Outcome::kRead:
-      break;
-  }
+  DirFileWalk walk;
+  const FileRead read = ReadThrough(state, path, [&walk](std::span<const char> piece) {
+    walk.Feed(piece);
+    return true;
+  });
   std::int32_t code = 0;
   std::uint64_t offset = 0;
-  if (file.outcome == WholeFile::Outcome::kReadFailed || file.got != file.size) {
-    code = kUnreadable;
-    offset = file.got;
-  } else if (offset = DirRecordsEnd(file.bytes()); offset != file.size) {
-    code = kBadDirFile;
+  switch (read.outcome) {
+    case ReadOutcome::kNotOpened:
+      return kCannotOpen;
+    case ReadOutcome::kNoBuffer:
+      return kUnreadable;
+    case ReadOutcome::kReadFailed:
+    case ReadOutcome::kRead:
+      if (read.outcome == ReadOutcome::kReadFailed || read.got != read.size) {
+        code = kUnreadable;
+        offset = read.got;
+      } else if (offset = walk.End(); offset != read.size) {
+        code = kBadDirFile;
+      }
+      break;
   }
   if (code != 0) LogError(state, LogOffset("dir", offset), path, static_cast<std::uint32_t>(code));
   return code;
@@ -111,11 +116,13 @@ std::int32_t ValidateCheckpointLog(LibraryState& state, char letter, std::int32_
   const std::string folder = CheckpointFolder(state, DriveIndex(letter), number);
   if (folder.empty()) return 0;
   const std::string path = folder + "\\CPC.LOG";
-  const WholeFile file = ReadWholeFile(state, path);
-  if (file.outcome != WholeFile::Outcome::kRead) return 0;
-  const std::optional<std::uint64_t> bad = FindBadLogRecord(file.bytes());
-  if (!bad) return 0;
-  LogError(state, LogOffset("log", *bad), path, static_cast<std::uint32_t>(kBadLogRecord));
+  ChangeLogWalk walk;
+  const FileRead read =
+      ReadThrough(state, path, [&walk](std::span<const char> piece) { return walk.Feed(piece); });
+  // A log that cannot be read counts as sound.
+  if (read.outcome != ReadOutcome::kRead || !walk.badRecord()) return 0;
+  LogError(state, LogOffset("log", *walk.badRecord()), path,
+           static_cast<std::uint32_t>(kBadLogRecord));
   return kBadLogRecord;
 }
 

@@ -54,9 +54,16 @@ void OnStartCheck(CheckRun& run, plat::HWnd dialog) {
   LibraryState& state = run.state;
   plat::Ui& ui = state.machine.ui();
   SetWindowCursor(ui, dialog, state.frame.waitCursor.load());
-  std::int32_t result = CheckMonitoredDrives(state, dialog);
-  if (result == 0)
-    result = ValidateCheckpoints(state, dialog, state.restore.validationTarget.load());
+  std::int32_t result = 0;
+  // No exception may unwind through the machine's modal loop: one here means memory ran out.
+  try {
+    result = CheckMonitoredDrives(state, dialog);
+    if (result == 0) {
+      result = ValidateCheckpoints(state, dialog, state.restore.validationTarget.load());
+    }
+  } catch (...) {
+    result = CFX_E_NO_MEMORY;
+  }
   SetWindowCursor(ui, dialog, state.frame.arrowCursor.load());
   ui.EndDialog(dialog, result);
   state.store.progressDialog = plat::HWnd::kNone;

@@ -1,5 +1,6 @@
 // The record walks of CPC.LOG and .DIR files: the engine's own files, the same files cut at
-// every length, a record type that does not exist, and the second name of bit 30.
+// every length, a record type that does not exist, and the second name of bit 30, each walked
+// whole and in pieces of many sizes as the files are read.
 #include "restore/checkpoint_records.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,24 @@ namespace {
 std::span<const char> Bytes(const std::string& text) {
   return {text.data(), text.size()};
 }
+
+/// The walk of a change log fed in pieces of `size` bytes, as a file is read.
+std::optional<std::uint64_t> BadLogRecordInPieces(const std::string& log, std::size_t size) {
+  ChangeLogWalk walk;
+  for (std::size_t at = 0; at < log.size() && walk.Feed(Bytes(log.substr(at, size))); at += size) {
+  }
+  return walk.badRecord();
+}
+
+/// The walk of a directory file fed in pieces of `size` bytes.
+std::uint64_t DirRecordsEndInPieces(const std::string& file, std::size_t size) {
+  DirFileWalk walk;
+  for (std::size_t at = 0; at < file.size(); at += size) walk.Feed(Bytes(file.substr(at, size)));
+  return walk.End();
+}
+
+/// Piece sizes that cut records, flags words and names everywhere.
+constexpr std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, 13, 17, 64};
 
 std::string Word(std::uint32_t value) {
   std::string out;
@@ -64,12 +83,19 @@ TEST(ChangeLogWalkTest, FindsTheFirstRecordOfAnUnknownType) {
       {"type 3 with bit 30 skips both names", LogRecord(3, kSecondName, {"\\A", "\x04"}),
        std::nullopt},
       {"type 3 without bit 30", LogRecord(3, 0, {"\\A", "\x04"}), 12},
+      {"a name longer than two words of the search",
+       LogRecord(2, 0, {std::string(300, 'L')}) + "\x04", 13 + 301},
       {"a last record cut in its name", kUpdate + LogRecord(2, 0, {"\\NAME"}).substr(0, 15),
        std::nullopt},
       {"a last record cut before its second name", kUpdate + LogRecord(3, kSecondName, {"\\A"}),
        std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindBadLogRecord(Bytes(c.log)), c.bad) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindBadLogRecord(Bytes(c.log)), c.bad) << c.name;
+    for (std::size_t size : kPieceSizes) {
+      EXPECT_EQ(BadLogRecordInPieces(c.log, size), c.bad) << c.name << ", in pieces of " << size;
+    }
+  }
 }
 
 TEST(ChangeLogWalkTest, TheEnginesLogCutAtEveryLengthIsSound) {
@@ -94,11 +120,17 @@ TEST(DirFileWalkTest, EndsWhereTheRecordsEnd) {
       {"the same record without bit 30", "X" + DirRecord(0, {"PROGRA~1", "Program Files"}),
        1 + 17 + 9 + 17},
       {"one byte too many", "X" + two + "Z", 1 + two.size() + 17},
+      {"a long name", "X" + DirRecord(0, {std::string(300, 'L')}), 1 + 17 + 301},
       {"a fixed part that runs past the end", "X" + two.substr(0, 10), 18},
       {"a name without its terminator", "X" + two.substr(0, 20), 22},
       {"a second name without its terminator", "X" + two.substr(0, two.size() - 1), two.size() + 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(DirRecordsEnd(Bytes(c.file)), c.end) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(DirRecordsEnd(Bytes(c.file)), c.end) << c.name;
+    for (std::size_t size : kPieceSizes) {
+      EXPECT_EQ(DirRecordsEndInPieces(c.file, size), c.end) << c.name << ", in pieces of " << size;
+    }
+  }
 }
 
 TEST(DirFileWalkTest, OnlyTheEnginesFileCutAtARecordBoundaryIsSound) {

@@ -82,9 +82,17 @@ TEST(ValidationTableTest, DirectoryFiles) {
   const std::string path = "C:\\VNTL\\CPS\\000007\\DIRS\\";
   const std::string twoNames = engine.substr(26);  // the engine's record with bit 30
   std::string oneName = twoNames;
-  oneName[3] = '\0';  // bit 30 cleared: the second name is read as a record
+  oneName[3] = '\0';        // bit 30 cleared: the second name is read as a record
+  std::string large = "X";  // records across several reads of the file
+  while (large.size() < 600 * 1024) large += twoNames;
   const std::vector<Case> cases = {
       {"no DIRS folder", {}, 0, {}},
+      {"large", {{"00000001.DIR", large}}, 0, {}},
+      {"large with one byte too many",
+       {{"00000001.DIR", large + "X"}},
+       -5,
+       {Format("[fffffffb] Error at offset %zu in dir file ", large.size() + 17) + path +
+        "00000001.DIR"}},
       {"one byte", {{"00000001.DIR", "X"}}, 0, {}},
       {"the engine's", {{"00000001.DIR", engine}}, 0, {}},
       {"empty",
