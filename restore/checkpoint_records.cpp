@@ -133,6 +133,15 @@ void TakeNames(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls)
   cursor.phase = Phase::kStart;
 }
 
+/// Takes the rest of a record that a piece left unfinished, as far as this piece goes.
+void TakeRest(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls) {
+  if (cursor.phase == Phase::kFixed) {
+    TakeFixed(cursor, piece);
+  } else {
+    TakeNames(cursor, piece, nulls);
+  }
+}
+
 // The fast paths: the records that lie whole inside a piece, walked without the cursor's
 // bookkeeping, from index `at` of the piece. Each returns the index of the first record it
 // cannot finish inside the piece (or, for the change log, of a record of an unknown type),
@@ -198,10 +207,8 @@ bool ChangeLogWalk::Feed(std::span<const char> bytes) {
         }
         break;
       case Phase::kFixed:
-        TakeFixed(cursor_, piece);
-        break;
       case Phase::kNames:
-        TakeNames(cursor_, piece, nulls_);
+        TakeRest(cursor_, piece, nulls_);
         break;
     }
   }
@@ -223,10 +230,8 @@ void DirFileWalk::Feed(std::span<const char> bytes) {
         if (cursor_.position < piece.end) StartRecord(cursor_, kDirRecordSize, 0, true);
         break;
       case Phase::kFixed:
-        TakeFixed(cursor_, piece);
-        break;
       case Phase::kNames:
-        TakeNames(cursor_, piece, nulls_);
+        TakeRest(cursor_, piece, nulls_);
         break;
     }
   }

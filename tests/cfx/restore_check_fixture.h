@@ -1,7 +1,7 @@
-// A library state on a fresh machine for the tests of the pre-restore check: drives C:, D: and
-// E:, the product in C:\VNTL (error log C:\VNTL\CPCERR.LOG), checkpoint roots ?:\VNTL\CPS, the
-// system cursors loaded, ScanDisk in C:\WINDOWS, and helpers to build checkpoint folders, lock
-// drives and read what the machine did.
+// A library state on a fresh machine for the tests of the pre-restore check, set up as for the
+// removal tests (the product in C:\VNTL, checkpoint roots ?:\VNTL\CPS, the cursors loaded), on
+// drives C:, D: and E: with ScanDisk in C:\WINDOWS, and helpers to build checkpoint folders, look
+// at the check dialog's bar and the drive locks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,17 +14,13 @@
 #include <vector>
 
 #include "diskservice/chkdsk.h"
-#include "drives/drive_index.h"
-#include "frame/library_state.h"
 #include "frame/text_format.h"
 #include "platform/machine.h"
-#include "platform/standin/desktop.h"
-#include "platform/standin/host_io.h"
 #include "platform/standin/scripted_user.h"
 #include "platform/threads.h"
 #include "platform/ui.h"
 #include "resources/dialogs.h"
-#include "tests/support/test_machine.h"
+#include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
 
@@ -68,22 +64,15 @@ inline std::intptr_t PlainDialogProc(plat::HWnd, std::uint32_t, std::uintptr_t, 
   return 0;
 }
 
-class RestoreCheckSetup {
+class RestoreCheckSetup : public RemovalSetup {
  public:
   /// Drives `monitored` under checkpoint control, checkpoint `current` being recorded.
   explicit RestoreCheckSetup(std::uint32_t monitored = kDriveC | kDriveD, std::int32_t current = 7,
                              const std::string& machineIni = CheckMachineIni())
-      : machine(machineIni) {
-    state.frame.installPath.Set("C:\\PROGRA~1\\TOLVANE");
-    state.frame.rootDir.Set("C:\\VNTL");
-    state.frame.checkpointRoot.Set("C:\\VNTL\\CPS");
+      : RemovalSetup(machineIni) {
     state.frame.monitoredDrives = monitored;
     state.frame.currentCheckpoint = current;
-    machine.MakeFolder("C:\\VNTL");
     machine.WriteFile("C:\\WINDOWS\\SCANDSKW.EXE", "");
-    plat::Ui& ui = machine->ui();
-    state.frame.arrowCursor = ui.LoadCursor(plat::idc::kArrow);
-    state.frame.waitCursor = ui.LoadCursor(plat::idc::kWait);
   }
   ~RestoreCheckSetup() { KR_CloseVxd(); }
 
@@ -125,27 +114,6 @@ class RestoreCheckSetup {
     ASSERT_TRUE(desktop().scriptedUser().Add(lines, error)) << error;
   }
 
-  plat::standin::Desktop& desktop() { return static_cast<plat::standin::Desktop&>(machine->ui()); }
-
-  /// The lines of CPCERR.LOG, without their line ends.
-  std::vector<std::string> ErrorLog() {
-    std::vector<std::string> lines;
-    const std::string text = machine.ReadFile("C:\\VNTL\\CPCERR.LOG");
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      start = end + 2;
-    }
-    return lines;
-  }
-
-  std::string UiLog() {
-    std::string text;
-    plat::standin::ReadHostFile(machine.folder() + "/log/ui.log", text);
-    return text;
-  }
-
   /// True while this process's disk service holds the drive's lock.
   bool Locked(char letter) {
     std::unique_ptr<plat::MachineLock> probe;
@@ -157,11 +125,6 @@ class RestoreCheckSetup {
     std::lock_guard guard(machine->config_mutex());
     return machine->config().drive(letter)->diskError;
   }
-
-  tolvane::test::TestMachine machine;
-  LibraryState state{machine.machine()};
 };
-
-using Lines = std::vector<std::string>;
 
 }  // namespace cfx
