@@ -30,13 +30,13 @@ constexpr std::int32_t kBadDirFile = -5;
 constexpr std::int32_t kUnreadable = -1;
 constexpr std::int32_t kCannotOpen = 1;
 
-/// The text line of the check dialog.
+constexpr std::uint32_t kValidating = 60;  ///< the text line while a drive is validated
 constexpr std::size_t kTextSize = 300;
 
 /// The buffer a file is read through, a piece at a time, and walked as it arrives.
 constexpr std::size_t kPieceSize = 256 * 1024;
 
-/// How reading a file through a walk went.
+/// How reading a file through a walk went. kNoBuffer: no buffer, or no size, could be had.
 enum class ReadOutcome { kRead, kNotOpened, kNoBuffer, kReadFailed };
 
 struct FileRead {
@@ -89,22 +89,15 @@ std::int32_t ValidateDirFile(LibraryState& state, const std::string& path) {
     walk.Feed(piece);
     return true;
   });
+  if (read.outcome == ReadOutcome::kNotOpened) return kCannotOpen;
+  if (read.outcome == ReadOutcome::kNoBuffer) return kUnreadable;
   std::int32_t code = 0;
   std::uint64_t offset = 0;
-  switch (read.outcome) {
-    case ReadOutcome::kNotOpened:
-      return kCannotOpen;
-    case ReadOutcome::kNoBuffer:
-      return kUnreadable;
-    case ReadOutcome::kReadFailed:
-    case ReadOutcome::kRead:
-      if (read.outcome == ReadOutcome::kReadFailed || read.got != read.size) {
-        code = kUnreadable;
-        offset = read.got;
-      } else if (offset = walk.End(); offset != read.size) {
-        code = kBadDirFile;
-      }
-      break;
+  if (read.outcome == ReadOutcome::kReadFailed || read.got != read.size) {
+    code = kUnreadable;
+    offset = read.got;
+  } else if (offset = walk.End(); offset != read.size) {
+    code = kBadDirFile;
   }
   if (code != 0) LogError(state, LogOffset("dir", offset), path, static_cast<std::uint32_t>(code));
   return code;
@@ -156,7 +149,7 @@ std::int32_t ValidateCheckpoints(LibraryState& state, plat::HWnd dialog, std::in
     if (const plat::HWnd progress = state.store.progressDialog.load();
         progress != plat::HWnd::kNone) {
       ui.SetDlgItemText(progress, check_dialog::kText,
-                        FormatString(60, kTextSize, product.c_str(), letter));
+                        FormatString(kValidating, kTextSize, product.c_str(), letter));
     }
     for (const CFX_Transition& step : steps) {
       if (const std::int32_t result = ValidateCheckpointLog(state, letter, step.toCheckpoint)) {
