@@ -469,11 +469,12 @@ CFX_API int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record);
 
 /* The pre-restore check, in the library's check dialog owned by the registered window: every
  * monitored drive is checked for errors (ScanDisk is offered for a drive in error), then the
- * checkpoints on the way from the current one to the restore target are validated. 0 when all
- * passed, CFX_E_CANCELLED when the user cancelled the disk check, -1 when a drive stays in error
- * or the dialog cannot be shown, otherwise the validation's code: -2 a damaged change log, -5 a
- * damaged directory file, -1 a directory file that cannot be read or a cancelled validation, 1 a
- * directory file that cannot be opened. */
+ * checkpoints on the way from the current one to the restore target (the checkpoint the restore
+ * preparation of this process is for) are validated. 0 when all passed, CFX_E_CANCELLED when the
+ * user cancelled the disk check, -1 when a drive stays in error or the dialog cannot be shown,
+ * otherwise the validation's code: -2 a damaged change log, -5 a damaged directory file, -1 a
+ * directory file that cannot be read or a cancelled validation, 1 a directory file that cannot
+ * be opened. */
 CFX_API int32_t CFX_CALL CheckDrives(void);
 
 /* Transition list. */
