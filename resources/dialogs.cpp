@@ -39,78 +39,81 @@ const plat::DialogTemplate& DescriptionDialog() {
 }
 
 const plat::DialogTemplate& ConfirmDiscardDialog() {
-  static const plat::DialogTemplate dialog =
-      [] {
-        plat::DialogTemplate t;
-        t.id = confirm_discard_dialog::kId;
-        t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ds::kModalFrame;
-        t.cx = 282;
-        t.cy = 103;
-        t.items = {
-          {plat::wc::kStatic, confirm_discard_dialog::kText, "", 7, 7, 268, 48, 0, 0, false},
-          {plat::wc::kButton, confirm_discard_dialog::kDontAsk,
-           "Don't show me this dialog again; discard Checkpoints automatically when my limits "
-           "have been exceeded.",
-           7, 59, 268, 18, plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
-          {plat::wc::kButton, confirm_discard_dialog::kDiscard, "Discard", 85, 82, 50, 14,
-           plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
-          {plat::wc::kButton, confirm_discard_dialog::kChangeLimits, "Change Limits", 147, 82, 50,
-           14,
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = confirm_discard_dialog::kId;
+    t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ds::kModalFrame;
+    t.cx = 282;
+    t.cy = 103;
+    t.items = {
+        {plat::wc::kStatic, confirm_discard_dialog::kText, "", 7, 7, 268, 48, 0, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kDontAsk,
+         "Don't show me this dialog again; discard Checkpoints automatically when my limits "
+         "have been exceeded.",
+         7, 59, 268, 18, plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kDiscard, "Discard", 85, 82, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kChangeLimits, "Change Limits", 147, 82, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
 
-           const plat::DialogTemplate &
-               CheckDialog(){static const plat::DialogTemplate dialog = [] {
-                 plat::DialogTemplate t;
-                 t.id = check_dialog::kId;
-                 t.cx = 232;
-                 t.cy = 74;
-                 t.items = {
-                     {plat::wc::kStatic, check_dialog::kText, "", 7, 7, 218, 20, 0, 0, false},
-                     {plat::wc::kProgress, check_dialog::kBar, "", 7, 33, 218, 11, 0, 0, false},
-                     {plat::wc::kButton, plat::id::kCancel, "Cancel", 91, 53, 50, 14,
-                      plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
-                 };
-                 return t;
-               }();
-        return dialog;
-      }
+const plat::DialogTemplate& StatusDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = status_dialog::kId;
+    t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ds::kModalFrame;
+    t.cx = 374;
+    t.cy = 107;
+    t.items = {
+        {plat::wc::kListBox, status_dialog::kLines, "", 7, 7, 360, 72,
+         plat::lbs::kNoSel | plat::lbs::kNoIntegralHeight | plat::ws::kVScroll |
+             plat::ws::kHScroll | plat::ws::kBorder,
+         0, false},
+        {plat::wc::kButton, plat::id::kOk, "OK", 162, 86, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
 
-      const plat::DialogTemplate &
-      DiskErrorDialog() {
-    static const plat::DialogTemplate dialog = [] {
-      plat::DialogTemplate t;
-      t.id = disk_error_dialog::kId;
-      t.cx = 232;
-      t.cy = 74;
-      t.items = {
-          {plat::wc::kStatic, disk_error_dialog::kText, "", 7, 7, 218, 36, 0, 0, false},
-          {plat::wc::kButton, plat::id::kOk, "Run ScanDisk", 55, 53, 60, 14,
-           plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
-          {plat::wc::kButton, plat::id::kCancel, "Cancel", 121, 53, 50, 14,
-           plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
-      };
-      return t;
-    }();
-    return dialog;
-  }
+const plat::DialogTemplate& CheckDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = check_dialog::kId;
+    t.cx = 232;
+    t.cy = 74;
+    t.items = {
+        {plat::wc::kStatic, check_dialog::kText, "", 7, 7, 218, 20, 0, 0, false},
+        {plat::wc::kProgress, check_dialog::kBar, "", 7, 33, 218, 11, 0, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 91, 53, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
 
-  const plat::DialogTemplate& StatusDialog() {
-    static const plat::DialogTemplate dialog = [] {
-      plat::DialogTemplate t;
-      t.id = status_dialog::kId;
-      t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ds::kModalFrame;
-      t.cx = 374;
-      t.cy = 107;
-      t.items = {
-          {plat::wc::kListBox, status_dialog::kLines, "", 7, 7, 360, 72,
-           plat::lbs::kNoSel | plat::lbs::kNoIntegralHeight | plat::ws::kVScroll |
-               plat::ws::kHScroll | plat::ws::kBorder,
-           0, false},
-          {plat::wc::kButton, plat::id::kOk, "OK", 162, 86, 50, 14,
-           plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
-      };
-      return t;
-    }();
-    return dialog;
-  }
+const plat::DialogTemplate& DiskErrorDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = disk_error_dialog::kId;
+    t.cx = 232;
+    t.cy = 74;
+    t.items = {
+        {plat::wc::kStatic, disk_error_dialog::kText, "", 7, 7, 218, 36, 0, 0, false},
+        {plat::wc::kButton, plat::id::kOk, "Run ScanDisk", 55, 53, 60, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 121, 53, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
 
 }  // namespace cfx
