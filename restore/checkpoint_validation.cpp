@@ -1,7 +1,6 @@
 #include "restore/checkpoint_validation.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
@@ -20,7 +20,6 @@
 #include "restore/check_progress.h"
 #include "restore/checkpoint_records.h"
 #include "restore/transition_list.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 namespace {
@@ -30,7 +29,6 @@ constexpr std::int32_t kBadDirFile = -5;
 constexpr std::int32_t kUnreadable = -1;
 constexpr std::int32_t kCannotOpen = 1;
 
-constexpr std::uint32_t kValidating = 60;  ///< the text line while a drive is validated
 constexpr std::size_t kTextSize = 300;
 
 /// The buffer a file is read through, a piece at a time, and walked as it arrives.
@@ -78,6 +76,12 @@ FileRead ReadThrough(LibraryState& state, const std::string& path, Walk&& walk) 
   return read;
 }
 
+/// The live folder of checkpoint `number` on the drive with `letter`; empty for no drive letter.
+std::string CheckpointFolderOfLetter(LibraryState& state, char letter, std::int32_t number) {
+  const std::optional<DriveIndex> drive = DriveIndex::OfLetter(letter);
+  return drive ? CheckpointFolder(state, *drive, number) : std::string();
+}
+
 std::string LogOffset(const char* what, std::uint64_t offset) {
   return Format("Error at offset %lld in %s file ", static_cast<long long>(offset), what);
 }
@@ -106,7 +110,7 @@ std::int32_t ValidateDirFile(LibraryState& state, const std::string& path) {
 }  // namespace
 
 std::int32_t ValidateCheckpointLog(LibraryState& state, char letter, std::int32_t number) {
-  const std::string folder = CheckpointFolder(state, DriveIndex(letter), number);
+  const std::string folder = CheckpointFolderOfLetter(state, letter, number);
   if (folder.empty()) return 0;
   const std::string path = folder + "\\CPC.LOG";
   ChangeLogWalk walk;
@@ -120,7 +124,7 @@ std::int32_t ValidateCheckpointLog(LibraryState& state, char letter, std::int32_
 }
 
 std::int32_t ValidateDirFiles(LibraryState& state, char letter, std::int32_t number) {
-  const std::string folder = CheckpointFolder(state, DriveIndex(letter), number);
+  const std::string folder = CheckpointFolderOfLetter(state, letter, number);
   if (folder.empty()) return 0;
   const std::string dirs = folder + "\\DIRS\\";
   std::vector<plat::FindData> found;
@@ -135,21 +139,21 @@ std::int32_t ValidateDirFiles(LibraryState& state, char letter, std::int32_t num
 std::int32_t ValidateCheckpoints(LibraryState& state, plat::HWnd dialog, std::int32_t target) {
   plat::Ui& ui = state.machine.ui();
   ui.SendDlgItemMessage(dialog, check_dialog::kBar, plat::pbm::kSetPos, 0, 0);
-  const std::uint32_t drives = state.frame.monitoredDrives.load() & kLetterDrives;
+  const DriveSet drives = DriveSet(state.frame.monitoredDrives.load()).Letters();
   const std::vector<CFX_Transition> steps =
       MakeTransitionList(state, state.frame.currentCheckpoint.load(), target);
   const std::uint64_t total =
-      std::uint64_t{static_cast<std::uint32_t>(std::popcount(drives))} * steps.size();
+      std::uint64_t{static_cast<std::uint32_t>(drives.size())} * steps.size();
   SetCheckSubRange(state, 0, 100);
   const std::string product(kProductName);
   std::uint64_t done = 0;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
-    const char letter = DriveLetter(drive);
+  for (const DriveIndex drive : drives) {
+    const char letter = drive.letter();
     if (const plat::HWnd progress = state.store.progressDialog.load();
         progress != plat::HWnd::kNone) {
-      ui.SetDlgItemText(progress, check_dialog::kText,
-                        FormatString(kValidating, kTextSize, product.c_str(), letter));
+      ui.SetDlgItemText(
+          progress, check_dialog::kText,
+          FormatString(StringId::kValidatingDrive, kTextSize, product.c_str(), letter));
     }
     for (const CFX_Transition& step : steps) {
       if (const std::int32_t result = ValidateCheckpointLog(state, letter, step.toCheckpoint)) {

@@ -1,11 +1,10 @@
 #include "restore/disk_check_dialog.h"
 
-#include <bit>
 #include <string>
 
 #include "cfx.h"
 #include "diskservice/chkdsk.h"
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/text_format.h"
 #include "frame/window_helpers.h"
@@ -25,9 +24,6 @@ namespace {
 /// Posted by the dialog to itself when it opens, so that the check starts once it is on screen.
 constexpr std::uint32_t kStartCheck = plat::wm::kUser + 1;
 
-constexpr std::uint32_t kFoundError = 50;  ///< text of dialog 112
-constexpr std::uint32_t kChecking = 49;    ///< text line while a drive is checked
-constexpr std::uint32_t kTitle = 51;       ///< "%s - Check Disk"
 constexpr std::size_t kTitleSize = 200;
 constexpr std::size_t kTextSize = 300;
 
@@ -43,7 +39,7 @@ void OnOpen(CheckRun& run, plat::HWnd dialog) {
   state.store.progressDialog = dialog;
   CenterWindowOver(ui, dialog, ui.GetParent(dialog));
   const std::string product(kProductName);
-  ui.SetWindowText(dialog, FormatString(kTitle, kTitleSize, product.c_str()));
+  ui.SetWindowText(dialog, FormatString(StringId::kCheckDiskCaption, kTitleSize, product.c_str()));
   ui.ShowWindow(dialog, plat::sw::kShow);
   ui.SendDlgItemMessage(dialog, check_dialog::kBar, plat::pbm::kSetPos, 0, 0);
   ui.PostMessage(dialog, kStartCheck, 0, 0);
@@ -99,28 +95,28 @@ std::int32_t CheckMonitoredDrives(LibraryState& state, plat::HWnd dialog) {
   plat::Ui& ui = state.machine.ui();
   RestoreState& restore = state.restore;
   restore.checkCancelled = false;
-  const std::uint32_t drives = state.frame.monitoredDrives.load() & kLetterDrives;
-  const int count = std::popcount(drives);
+  const DriveSet drives = DriveSet(state.frame.monitoredDrives.load()).Letters();
+  const int count = drives.size();
   const std::string product(kProductName);
   const CheckProgressScope progressToThisState(state);
   std::int32_t result = 0;
   int place = 0;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
-    const char letter = DriveLetter(drive);
+  for (const DriveIndex drive : drives) {
+    const char letter = drive.letter();
     for (;;) {
       SetCheckSubRange(state, 100 * place / count, 100 * (place + 1) / count);
       ui.SetDlgItemText(dialog, check_dialog::kText,
-                        FormatString(kChecking, kTextSize, product.c_str(), letter));
+                        FormatString(StringId::kCheckingDrive, kTextSize, product.c_str(), letter));
       const std::int32_t found =
-          KR_ChkDsk(drive, static_cast<KR_ProgressCallback>(&ReportCheckProgress), 0);
+          KR_ChkDsk(drive.value(), static_cast<KR_ProgressCallback>(&ReportCheckProgress), 0);
       if (restore.checkCancelled.load()) return CFX_E_CANCELLED;
       if (found == 0) break;
       ui.ShowWindow(dialog, plat::sw::kHide);
       result = -1;
       // The entry names 2, the disk service's "error found", whatever non-zero value it gave.
       LogError(state, Format("ChkDsk error %d on drive %c:.", 2, letter), "", 0);
-      const std::string text = FormatString(kFoundError, kTextSize, product.c_str(), letter);
+      const std::string text =
+          FormatString(StringId::kDriveHasError, kTextSize, product.c_str(), letter);
       SetWindowCursor(ui, dialog, state.frame.arrowCursor.load());
       if (ShowDiskErrorDialog(state, dialog, text) != 1) return result;
       SetWindowCursor(ui, dialog, state.frame.waitCursor.load());

@@ -9,7 +9,6 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kCaption = 48;  ///< "%s Check Disk Error"
 constexpr std::size_t kCaptionSize = 100;
 
 std::intptr_t DiskErrorDialogProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
@@ -17,7 +16,8 @@ std::intptr_t DiskErrorDialogProc(plat::HWnd dialog, std::uint32_t message, std:
   plat::Ui& ui = plat::CurrentMachine().ui();
   if (message == plat::wm::kInitDialog) {
     const std::string product(kProductName);
-    ui.SetWindowText(dialog, FormatString(kCaption, kCaptionSize, product.c_str()));
+    ui.SetWindowText(dialog,
+                     FormatString(StringId::kCheckDiskErrorCaption, kCaptionSize, product.c_str()));
     ui.SetDlgItemText(dialog, disk_error_dialog::kText,
                       *reinterpret_cast<const std::string*>(lParam));
     return 1;

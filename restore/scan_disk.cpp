@@ -5,7 +5,7 @@
 
 #include "cfx.h"
 #include "diskservice/chkdsk.h"
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/text_format.h"
 #include "platform/processes.h"
@@ -21,7 +21,7 @@ std::int32_t RunScanDisk(LibraryState& state, char letter) {
     return CFX_E_NO_WINDOWS_DIR;
   }
   if (windows.empty() || windows.back() != '\\') windows += '\\';
-  const int drive = DriveIndex(letter);
+  const int drive = DriveIndex::OfLetter(letter).value_or(DriveIndex(-1)).value();
   KR_UnlockDrive(drive);
   const std::string commandLine = Format("%sscandskw %c: /n", windows.c_str(), letter);
   std::unique_ptr<plat::Process> process;

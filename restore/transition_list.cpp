@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_set>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 #include "store/parent_marker.h"
 
 namespace cfx {
@@ -23,9 +23,7 @@ bool IsFolder(LibraryState& state, const std::string& path) {
 
 /// The live folder of `number` on the first monitored drive that holds it; empty for none.
 std::string FirstCheckpointFolder(LibraryState& state, std::int32_t number) {
-  const std::uint32_t drives = state.frame.monitoredDrives.load() & kLetterDrives;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
+  for (const DriveIndex drive : DriveSet(state.frame.monitoredDrives.load()).Letters()) {
     std::string folder = CheckpointFolder(state, drive, number);
     if (IsFolder(state, folder)) return folder;
   }

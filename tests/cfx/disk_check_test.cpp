@@ -236,7 +236,7 @@ TEST(CheckDrivesTest, PassesOnTheCheckpointsTheEngineWrote) {
     setup.WriteCheckpoint(root + "000006", HeaderNow("Six"), 5);
     setup.WriteCheckpoint(root + "000007", HeaderNow("Seven"), 6);
   }
-  CFX_GetCheckpoints(setup.state);
+  ReadCheckpointCatalogue(setup.state);
   ASSERT_EQ(CFX_NewCheckpoint(setup.state, "Before the restore", kAllDrives, 0, 0, 0), 0);
   ASSERT_EQ(setup.state.frame.currentCheckpoint.load(), 8);
   setup.state.restore.validationTarget = 7;
