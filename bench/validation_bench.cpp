@@ -4,7 +4,8 @@
 // (a quarter of the records with two names), about 100 MB in all.
 //
 // - Validate_Library: ValidateCheckpointLog and ValidateDirFiles for checkpoint 7 on C:, each
-//   file opened through the machine, read whole into one buffer and walked record by record.
+//   file opened through the machine, read through one small buffer and walked record by record
+//   as it arrives.
 // - Validate_Host: `cat` of the same files into /dev/null.
 // Compare their bytes_per_second: the library's divided by cat's is the ratio. Walk_Memory is
 // the record walks alone over the same bytes already in memory (CPU time): what the library
