@@ -46,42 +46,21 @@ std::uint64_t NulBits(const char* at) {
 #endif
 }
 
-}  // namespace
-
-void NulBitmap::Build(std::span<const char> piece) {
-  size_ = piece.size();
-  const std::size_t count = (size_ + 63) / 64;
-  words_.resize(count + 1);  // and a word of none, so that Next may look one word ahead
-  std::size_t word = 0;
-  for (; (word + 1) * 64 <= size_; ++word) words_[word] = NulBits(piece.data() + word * 64);
-  if (word < count) {
-    std::uint64_t bits = 0;
-    for (std::size_t i = word * 64; i < size_; ++i) {
-      bits |= std::uint64_t{piece[i] == '\0'} << (i - word * 64);
+/// The index of the first NUL at or after `index` in `piece`, or the piece's size when none
+/// follows. Names are short: the NUL is nearly always among the 64 bytes from `index` on, which
+/// are looked at together.
+std::size_t NextNul(std::span<const char> piece, std::size_t index) {
+  const std::size_t size = piece.size();
+  if (index <= size && size - index >= 64) {
+    if (const std::uint64_t bits = NulBits(piece.data() + index)) {
+      return index + static_cast<std::size_t>(std::countr_zero(bits));
     }
-    words_[word] = bits;
+    index += 64;
   }
-  words_[count] = 0;
+  const void* nul = index < size ? std::memchr(piece.data() + index, '\0', size - index) : nullptr;
+  return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data())
+                        : size;
 }
-
-std::size_t NulBitmap::Next(std::size_t index) const {
-  if (index >= size_) return size_;
-  std::size_t word = index / 64;
-  // Names are short: the NUL is nearly always in this word or the next.
-  const std::uint64_t here = words_[word] & (~std::uint64_t{0} << (index % 64));
-  const std::uint64_t after = words_[word + 1];
-  if ((here | after) != 0) {
-    const int offset = here != 0 ? std::countr_zero(here) : 64 + std::countr_zero(after);
-    return word * 64 + static_cast<std::size_t>(offset);
-  }
-  for (word += 2; word < words_.size(); ++word) {
-    if (words_[word] != 0)
-      return word * 64 + static_cast<std::size_t>(std::countr_zero(words_[word]));
-  }
-  return size_;
-}
-
-namespace {
 
 /// A piece of a file: its bytes and the file offset of the first.
 struct Piece {
@@ -119,10 +98,11 @@ void TakeFixed(RecordCursor& cursor, const Piece& piece) {
 }
 
 /// Skips the record's names as far as the piece goes.
-void TakeNames(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls) {
+void TakeNames(RecordCursor& cursor, const Piece& piece) {
   const std::size_t size = piece.Index(piece.end);
   while (cursor.namesLeft > 0) {
-    const std::size_t nul = nulls.Next(piece.Index(cursor.position));
+    const std::size_t nul =
+        NextNul({piece.data, piece.Index(piece.end)}, piece.Index(cursor.position));
     if (nul == size) {
       cursor.position = piece.end;
       return;
@@ -134,11 +114,11 @@ void TakeNames(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls)
 }
 
 /// Takes the rest of a record that a piece left unfinished, as far as this piece goes.
-void TakeRest(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls) {
+void TakeRest(RecordCursor& cursor, const Piece& piece) {
   if (cursor.phase == Phase::kFixed) {
     TakeFixed(cursor, piece);
   } else {
-    TakeNames(cursor, piece, nulls);
+    TakeNames(cursor, piece);
   }
 }
 
@@ -147,8 +127,7 @@ void TakeRest(RecordCursor& cursor, const Piece& piece, const NulBitmap& nulls) 
 // cannot finish inside the piece (or, for the change log, of a record of an unknown type),
 // which the cursor then takes on, or the piece's size.
 
-std::size_t SkipWholeLogRecords(std::span<const char> piece, std::size_t at,
-                                const NulBitmap& nulls) {
+std::size_t SkipWholeLogRecords(std::span<const char> piece, std::size_t at) {
   const std::size_t size = piece.size();
   while (at < size) {
     const unsigned type = static_cast<unsigned char>(piece[at]) - 1u;
@@ -157,8 +136,8 @@ std::size_t SkipWholeLogRecords(std::span<const char> piece, std::size_t at,
     if (size - at < fixed) return at;
     std::size_t next = at + fixed;
     if (type != 0) {
-      next = nulls.Next(next) + 1;
-      if ((Load32(piece.data() + at + 1) & kSecondName) != 0) next = nulls.Next(next) + 1;
+      next = NextNul(piece, next) + 1;
+      if ((Load32(piece.data() + at + 1) & kSecondName) != 0) next = NextNul(piece, next) + 1;
     }
     if (next > size) return at;
     at = next;
@@ -166,12 +145,11 @@ std::size_t SkipWholeLogRecords(std::span<const char> piece, std::size_t at,
   return at;
 }
 
-std::size_t SkipWholeDirRecords(std::span<const char> piece, std::size_t at,
-                                const NulBitmap& nulls) {
+std::size_t SkipWholeDirRecords(std::span<const char> piece, std::size_t at) {
   const std::size_t size = piece.size();
   while (size - at >= kDirRecordSize) {
-    std::size_t next = nulls.Next(at + kDirRecordSize) + 1;
-    if ((Load32(piece.data() + at) & kSecondName) != 0) next = nulls.Next(next) + 1;
+    std::size_t next = NextNul(piece, at + kDirRecordSize) + 1;
+    if ((Load32(piece.data() + at) & kSecondName) != 0) next = NextNul(piece, next) + 1;
     if (next > size) return at;
     at = next;
   }
@@ -182,14 +160,12 @@ std::size_t SkipWholeDirRecords(std::span<const char> piece, std::size_t at,
 
 bool ChangeLogWalk::Feed(std::span<const char> bytes) {
   if (bad_) return false;
-  nulls_.Build(bytes);
   const Piece piece{bytes.data(), cursor_.position, cursor_.position + bytes.size()};
   while (cursor_.position < piece.end) {
     switch (cursor_.phase) {
       case Phase::kLead:
       case Phase::kStart:
-        cursor_.position =
-            piece.start + SkipWholeLogRecords(bytes, piece.Index(cursor_.position), nulls_);
+        cursor_.position = piece.start + SkipWholeLogRecords(bytes, piece.Index(cursor_.position));
         if (cursor_.position == piece.end) break;
         switch (piece.Byte(cursor_.position)) {
           case 1:
@@ -208,7 +184,7 @@ bool ChangeLogWalk::Feed(std::span<const char> bytes) {
         break;
       case Phase::kFixed:
       case Phase::kNames:
-        TakeRest(cursor_, piece, nulls_);
+        TakeRest(cursor_, piece);
         break;
     }
   }
@@ -216,7 +192,6 @@ bool ChangeLogWalk::Feed(std::span<const char> bytes) {
 }
 
 void DirFileWalk::Feed(std::span<const char> bytes) {
-  nulls_.Build(bytes);
   const Piece piece{bytes.data(), cursor_.position, cursor_.position + bytes.size()};
   while (cursor_.position < piece.end) {
     switch (cursor_.phase) {
@@ -225,13 +200,12 @@ void DirFileWalk::Feed(std::span<const char> bytes) {
         cursor_.phase = Phase::kStart;
         break;
       case Phase::kStart:
-        cursor_.position =
-            piece.start + SkipWholeDirRecords(bytes, piece.Index(cursor_.position), nulls_);
+        cursor_.position = piece.start + SkipWholeDirRecords(bytes, piece.Index(cursor_.position));
         if (cursor_.position < piece.end) StartRecord(cursor_, kDirRecordSize, 0, true);
         break;
       case Phase::kFixed:
       case Phase::kNames:
-        TakeRest(cursor_, piece, nulls_);
+        TakeRest(cursor_, piece);
         break;
     }
   }

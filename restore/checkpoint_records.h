@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace cfx {
 
@@ -38,19 +37,6 @@ struct RecordCursor {
   int namesLeft = 0;              ///< names still to skip
 };
 
-/// The NUL bytes of a piece, one bit each, so that the end of a name is found with a few word
-/// operations rather than a byte search.
-class NulBitmap {
- public:
-  void Build(std::span<const char> piece);
-  /// The index of the first NUL at or after `index`, or the piece's size when none follows.
-  std::size_t Next(std::size_t index) const;
-
- private:
-  std::vector<std::uint64_t> words_;
-  std::size_t size_ = 0;
-};
-
 /// The walk of a change log. A record that runs past the end of the data (its fixed part or a
 /// name without its terminator) ends the walk as sound: a log cut short is not damaged.
 class ChangeLogWalk {
@@ -64,7 +50,6 @@ class ChangeLogWalk {
  private:
   RecordCursor cursor_;
   std::optional<std::uint64_t> bad_;
-  NulBitmap nulls_;
 };
 
 /// The walk of a directory file, from offset 1.
@@ -81,7 +66,6 @@ class DirFileWalk {
 
  private:
   RecordCursor cursor_;
-  NulBitmap nulls_;
 };
 
 /// The whole of a change log walked at once: the offset of its first record of an unknown type.

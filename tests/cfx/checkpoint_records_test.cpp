@@ -83,7 +83,7 @@ TEST(ChangeLogWalkTest, FindsTheFirstRecordOfAnUnknownType) {
       {"type 3 with bit 30 skips both names", LogRecord(3, kSecondName, {"\\A", "\x04"}),
        std::nullopt},
       {"type 3 without bit 30", LogRecord(3, 0, {"\\A", "\x04"}), 12},
-      {"a name longer than two words of the search",
+      {"a name longer than the 64 bytes looked at together",
        LogRecord(2, 0, {std::string(300, 'L')}) + "\x04", 13 + 301},
       {"a last record cut in its name", kUpdate + LogRecord(2, 0, {"\\NAME"}).substr(0, 15),
        std::nullopt},
