@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/host_terminal.h"
+#include "platform/standin/list_view.h"
 #include "platform/standin/scripted_user.h"
 #include "platform/standin/ui_transcript.h"
 
@@ -34,7 +35,7 @@ bool Usable(const Window& w) {
 bool Focusable(const Window& w) {
   if (!Usable(w)) return false;
   return (w.kind == WindowKind::kButton && !IsGroupBox(w)) || w.kind == WindowKind::kEdit ||
-         w.kind == WindowKind::kListBox;
+         w.kind == WindowKind::kListBox || w.kind == WindowKind::kListView;
 }
 
 // The character after the caption's '&' ("&&" is a '&'), lower case; 0 for none.
@@ -310,6 +311,10 @@ void TerminalUser::KeyDuringWork(HWnd box, const Key& key, const Window* control
 void TerminalUser::KeyOnBox(HWnd box, const Key& key, const Window* control) {
   const bool inEdit = control != nullptr && control->kind == WindowKind::kEdit;
   const bool inList = control != nullptr && control->kind == WindowKind::kListBox;
+  if (control != nullptr && control->kind == WindowKind::kListView &&
+      ListViewKey(hands_, box, *control, key)) {
+    return;
+  }
   switch (key.kind) {
     case KeyKind::kTab:
       MoveFocus(box, 1);
