@@ -229,7 +229,7 @@ std::shared_ptr<const Window> UserHands::ListView(HWnd box, int id, std::string_
 }
 
 bool UserHands::Click(HWnd box, int id, std::string_view row, int x, bool doubleClick) {
-  const char* action = doubleClick ? "double-click" : "click";
+  const char* action = doubleClick ? "dblclick" : "click";
   auto list = ListView(box, id, action);
   if (!list) return false;
   std::optional<std::size_t> found = FindListViewRow(*list, row);
@@ -259,7 +259,7 @@ bool UserHands::PickRow(HWnd box, int id, std::size_t row) {
 }
 
 bool UserHands::ClickRow(HWnd box, int id, std::size_t row, int x, bool doubleClick) {
-  const char* action = doubleClick ? "double-click" : "click";
+  const char* action = doubleClick ? "dblclick" : "click";
   auto list = ListView(box, id, action);
   if (!list || row >= list->listView.items.size()) return false;
   const ListViewItem& item = list->listView.items[row];
