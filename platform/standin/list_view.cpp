@@ -596,7 +596,6 @@ std::optional<std::size_t> ListViewFocusRow(const Window& list) {
 bool ListViewKey(UserHands& hands, HWnd box, const Window& list, const Key& key) {
   const ListViewData& data = list.listView;
   const auto id = static_cast<int>(list.id);
-  const std::intptr_t focused = NextItem(data, -1, lvni::kFocused);
   if (key.kind == KeyKind::kChar && key.ch == ' ' && !key.alt) {
     // A click in the middle of the state image of the focused row (the first when none is).
     if (std::optional<std::size_t> row = ListViewFocusRow(list)) {
@@ -604,36 +603,16 @@ bool ListViewKey(UserHands& hands, HWnd box, const Window& list, const Key& key)
     }
     return true;
   }
-  const auto count = static_cast<std::intptr_t>(data.items.size());
-  const std::intptr_t page = std::max(ListViewRowsPerPage(list) - 1, 1);
-  std::intptr_t next = focused;
-  switch (key.kind) {
-    case KeyKind::kUp:
-      next = focused - 1;
-      break;
-    case KeyKind::kDown:
-      next = focused + 1;
-      break;
-    case KeyKind::kPageUp:
-      next = focused - page;
-      break;
-    case KeyKind::kPageDown:
-      next = focused + page;
-      break;
-    case KeyKind::kHome:
-      next = 0;
-      break;
-    case KeyKind::kEnd:
-      next = count - 1;
-      break;
-    default:
-      return false;
-  }
+  const auto focused = static_cast<int>(NextItem(data, -1, lvni::kFocused));
+  const auto count = static_cast<int>(data.items.size());
+  const int page = std::max(ListViewRowsPerPage(list) - 1, 1);
+  std::optional<int> next = ListKeyTarget(key.kind, focused, page, count - 1);
+  if (!next) return false;
   if (count == 0) return true;
   // Without a focused row, the keys come to the first (End to the last).
   if (focused < 0 && key.kind != KeyKind::kEnd) next = 0;
-  next = std::clamp<std::intptr_t>(next, 0, count - 1);
-  if (next != focused) hands.PickRow(box, id, static_cast<std::size_t>(next));
+  next = std::clamp(*next, 0, count - 1);
+  if (*next != focused) hands.PickRow(box, id, static_cast<std::size_t>(*next));
   return true;
 }
 
