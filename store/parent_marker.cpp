@@ -20,6 +20,20 @@ std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t nu
   return CreateEmptyFile(state, path, "Unable to create file: ") == 0 ? 0 : CFX_E_CREATE;
 }
 
+std::int32_t ReadParentMarker(LibraryState& state, std::string_view folder) {
+  std::vector<plat::FindData> found;
+  if (state.machine.files().Find(std::string(folder) + "\\*.PAR", found) != plat::err::kSuccess) {
+    return -1;
+  }
+  // A parent marker is a file: a folder of such a name is none.
+  const auto marker = std::find_if(found.begin(), found.end(), [](const plat::FindData& entry) {
+    return (entry.attributes & plat::attr::kDirectory) == 0;
+  });
+  if (marker == found.end()) return -1;
+  const std::optional<std::uint32_t> parent = ReadHex(marker->name);
+  return parent ? static_cast<std::int32_t>(*parent) : -1;
+}
+
 void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                       std::int32_t number) {
   record.parentNumber = -1;
@@ -27,16 +41,7 @@ void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex 
   const std::string folder =
       CheckpointFolder(state, drive, number, ListedFolderState(record, drive));
   if (folder.empty()) return;
-  std::vector<plat::FindData> found;
-  if (state.machine.files().Find(folder + "\\*.PAR", found) != plat::err::kSuccess) return;
-  // A parent marker is a file: a folder of such a name is none.
-  const auto marker = std::find_if(found.begin(), found.end(), [](const plat::FindData& entry) {
-    return (entry.attributes & plat::attr::kDirectory) == 0;
-  });
-  if (marker == found.end()) return;
-  if (const std::optional<std::uint32_t> parent = ReadHex(marker->name)) {
-    record.parentNumber = static_cast<std::int32_t>(*parent);
-  }
+  record.parentNumber = ReadParentMarker(state, folder);
 }
 
 }  // namespace cfx

@@ -53,6 +53,11 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
     EXPECT_EQ(::CFX_GetDriveParams(kC, &params), 1);
     EXPECT_EQ(params.totalKB, 0xFFFFFFFFu);
     EXPECT_EQ(::CFX_KillTimer(), 0);
+    EXPECT_EQ(::CheckDrives(), -1);
+    CFX_Transition step{};
+    CFX_Transition* list = &step;
+    EXPECT_EQ(::CFX_MakeCpTransitionList(7, 6, &list), 0);
+    EXPECT_EQ(list, nullptr);
 
     EXPECT_EQ(IniText(), ini);
     EXPECT_EQ(Names("C:\\VNTL\\CPS\\000007"), (NameList{"000006.PAR", "CPC.HDR", "DIRS", "FILES"}));

@@ -1,0 +1,27 @@
+// The restore's exports: thin wrappers that run the internal functions of the same name on the
+// process's library state.
+#include "cfx.h"
+#include "frame/export_guard.h"
+#include "frame/process_state.h"
+#include "restore/disk_check_dialog.h"
+#include "restore/transition_list.h"
+
+extern "C" {
+
+int32_t CFX_CALL CFX_MakeCpTransitionList(int32_t from, int32_t to, CFX_Transition** list) {
+  // No list unless one is made: outside the library's life too.
+  if (list != nullptr) *list = nullptr;
+  return cfx::GuardStartedExport<int32_t>(
+      0, [&](auto& state) { return cfx::CFX_MakeCpTransitionList(state, from, to, list); });
+}
+
+// Giving a list back needs nothing of the library: also after CFX_Terminate.
+void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list) {
+  cfx::CFX_FreeCpTransitionList(list);
+}
+
+int32_t CFX_CALL CheckDrives(void) {
+  return cfx::GuardStartedExport<int32_t>(-1, [](auto& state) { return cfx::CheckDrives(state); });
+}
+
+}  // extern "C"
