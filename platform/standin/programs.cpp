@@ -24,6 +24,8 @@ ProgramBody FindProgram(std::string_view name) {
   static const std::pair<std::string_view, std::uint32_t (*)(ProgramRun&)> kPrograms[] = {
       {"COMMAND", RunCommandInterpreter},
       {"CCBOOTDR", RunBootDriveReporter},
+      {"FORMAT", RunFormat},
+      {"SYS", RunSys},
   };
   for (auto [programName, body] : kPrograms) {
     if (EqualsNoCase(programName, name)) return body;
