@@ -23,43 +23,24 @@ std::int32_t Judge(std::string_view piece) {
   return 0;
 }
 
-/// Cuts a text, as it is read in text mode (CR LF as a line feed), into the pieces a line read
-/// takes: up to and with a line feed, or kPieceSize characters. Judges each completed piece.
+/// Cuts a text into the pieces a line read takes, up to and with a line feed or kPieceSize
+/// characters, and judges each. (A text read would also take CR LF as a line feed; a phrase
+/// never holds either, so where a piece ends around them changes nothing.)
 class PieceJudge {
  public:
-  /// Takes the next byte of the file; the result of the piece it completed, else 0.
+  /// Takes the next character; the result of the piece it completed, else 0.
   std::int32_t Feed(char c) {
-    if (pendingCr_) {
-      pendingCr_ = false;
-      if (c == '\n') return Put('\n');
-      if (const std::int32_t result = Put('\r')) return result;
-    }
-    if (c == '\r') {
-      pendingCr_ = true;
-      return 0;
-    }
-    return Put(c);
-  }
-  /// At the end of the file: the result of what is left.
-  std::int32_t Finish() {
-    if (pendingCr_) {
-      pendingCr_ = false;
-      if (const std::int32_t result = Put('\r')) return result;
-    }
-    return Judge(piece_);
-  }
-
- private:
-  std::int32_t Put(char c) {
     piece_ += c;
     if (c != '\n' && piece_.size() < kPieceSize) return 0;
     const std::int32_t result = Judge(piece_);
     piece_.clear();
     return result;
   }
+  /// At the end of the file: the result of what is left.
+  std::int32_t Finish() const { return Judge(piece_); }
 
+ private:
   std::string piece_;
-  bool pendingCr_ = false;
 };
 
 }  // namespace

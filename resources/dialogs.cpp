@@ -69,16 +69,16 @@ const plat::DialogTemplate& ReminderDialog() {
     t.cx = 260;
     t.cy = 106;
     t.items = {
-        {plat::wc::kStatic, reminder_dialog::kText, "", 7, 7, 246, 56, 0, 0, false},
-        {plat::wc::kButton, reminder_dialog::kNoReminder,
-         "Don't remind me to make an Emergency Boot Disk anymore.", 7, 66, 246, 10,
-         plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
         {plat::wc::kButton, reminder_dialog::kCreateDisk, "Create Disk", 40, 86, 56, 14,
          plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
         {plat::wc::kButton, reminder_dialog::kCancel, "Cancel", 102, 86, 56, 14,
          plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
         {plat::wc::kButton, reminder_dialog::kApply, "Apply", 164, 86, 56, 14,
          plat::bs::kPushButton | plat::ws::kTabStop | plat::ws::kDisabled, 0, false},
+        {plat::wc::kStatic, reminder_dialog::kText, "", 7, 7, 246, 56, 0, 0, false},
+        {plat::wc::kButton, reminder_dialog::kNoReminder,
+         "Don't remind me to make an Emergency Boot Disk anymore.", 7, 66, 246, 10,
+         plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
     };
     return t;
   }();
