@@ -302,6 +302,20 @@ TEST(BootDiskTest, AnotherFloppyDriveIsUsedThroughout) {
   EXPECT_EQ(setup.UiLogCount("unscripted"), 0u);
 }
 
+TEST(BootDiskTest, TheRoomIsCheckedOnTheFloppyDriveInUse) {
+  // A: has room to spare; the 360 KB disk in B: has not.
+  BootDiskSetup setup(BootDiskMachineIni(
+      "", "[drive B]\ntype=removable\ncapacity_kb=360\nsectors_per_cluster=2\n"));
+  setup.machine.SetIni("bootFloppyDrive", "B");
+  setup.machine.WriteFile("C:\\Program Files\\Tolvane\\CRESTORE.EXE", std::string(400 * 1024, 'r'));
+  setup.Script(Line("erase all the data on the disk in drive B:", "Create Disk") +
+               Line("Not enough space", "Cancel"));
+  EXPECT_EQ(setup.Create(), 0);
+  EXPECT_EQ(setup.UiLogCount("Not enough space. Please erase the disk in drive B: or insert "
+                             "another disk."),
+            1u);
+}
+
 TEST(BootDiskTest, TheExportTakesTheInstallFolderItIsGiven) {
   BootDiskSetup setup;
   ScopedProcessState scope(setup.state);
