@@ -16,19 +16,9 @@ namespace {
 
 using tolvane::test::TestMachine;
 
-constexpr std::string_view kMachine =
-    "[system]\n"
-    "platform=98\n"
-    "windows=C:\\WINDOWS\n"
-    "clock=1999-11-10 14:05:00\n"
-    "speed=0\n"
-    "[drive C]\n"
-    "type=fixed\n"
-    "capacity_kb=2000000\n"
-    "[drive A]\n"
-    "type=removable\n"
-    "capacity_kb=1440\n"
-    "sectors_per_cluster=1\n";
+/// The test machine with a 1.44 MB floppy drive, one sector a cluster.
+const std::string kMachine = std::string(tolvane::test::kDefaultMachineIni) +
+                             "[drive A]\ntype=removable\ncapacity_kb=1440\nsectors_per_cluster=1\n";
 
 /// The answers the library gives FORMAT: Y, Enter, Enter, Ctrl-C, Enter.
 constexpr std::string_view kAnswers = "Y\r\r\x03\r";
@@ -58,7 +48,7 @@ std::uint32_t RunCommandLine(TestMachine& m, std::string_view command) {
 
 class BootDiskProgramsTest : public ::testing::Test {
  protected:
-  explicit BootDiskProgramsTest(std::string extraIni = "") : m(std::string(kMachine) + extraIni) {
+  explicit BootDiskProgramsTest(std::string extraIni = "") : m(kMachine + extraIni) {
     InstallDos(m);
   }
 
@@ -253,7 +243,7 @@ TEST(BootDiskProgramsAloneTest, SysCopiesNothingWhenItCannot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestMachine fresh(std::string(kMachine) + (c.path || c.key ? "" : "[program SYS]\nexit=2\n"));
+    TestMachine fresh(kMachine + (c.path || c.key ? "" : "[program SYS]\nexit=2\n"));
     InstallDos(fresh);
     if (c.path != nullptr && std::string(c.path).ends_with(".COM")) {
       ASSERT_EQ(fresh->files().SetAttributes(c.path, attr::kHidden), 0u);
