@@ -40,7 +40,7 @@ class Keys {
 /// How an answer ended: a line given with Enter, a Ctrl-C, or no more input.
 enum class Answer { kLine, kBreak, kEnded };
 
-/// Reads keys up to Enter, as DOS reads a line; a line feed after Enter is no key of its own.
+/// Reads keys up to Enter, as DOS reads a line; a line feed is no key.
 Answer ReadLine(Keys& keys, std::string& line) {
   line.clear();
   while (auto key = keys.Next()) {
