@@ -37,6 +37,24 @@ inline std::unique_ptr<plat::standin::Machine> OpenMachine(const std::string& fo
   return machine;
 }
 
+/// A benchmark program's one machine: its folder and the machine opened there.
+struct ProgramMachine {
+  std::string folder;
+  std::unique_ptr<plat::standin::Machine> machine;
+};
+
+/// Makes the machine folder as MakeMachineFolder does, lets `prepare` write into it what the
+/// machine is to find when it opens, and opens the machine. Ends the program when it cannot.
+inline ProgramMachine* NewProgramMachine(
+    std::string_view machineIni, std::string_view drives,
+    const std::function<void(const std::string& folder)>& prepare = {}) {
+  auto* program = new ProgramMachine;
+  program->folder = MakeMachineFolder(machineIni, drives);
+  if (prepare) prepare(program->folder);
+  program->machine = OpenMachine(program->folder);
+  return program;
+}
+
 /// Runs a host command through the shell and returns what it printed: the host tool a
 /// benchmark compares the library with.
 inline std::string RunHostCommand(const std::string& command) {
@@ -60,6 +78,14 @@ inline int RunBenchmarks(int argc, char** argv, const std::function<std::string(
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return 0;
+}
+
+/// RunBenchmarks for a program whose machine is `program`: closes it at the end.
+inline int RunBenchmarks(int argc, char** argv, ProgramMachine& program) {
+  return RunBenchmarks(argc, argv, [&program] {
+    program.machine.reset();
+    return program.folder;
+  });
 }
 
 }  // namespace bench

@@ -24,22 +24,12 @@ constexpr std::int32_t kSpaceKB = 1024;
 /// 1 January 1999 12:00, local: older than the keep days.
 constexpr std::uint32_t kMadeAt = (19u << 25) | (1u << 21) | (1u << 16) | (12u << 11);
 
-struct Bench {
-  std::string folder;
-  std::unique_ptr<plat::standin::Machine> machine;
-};
-
-Bench& TheBench() {
-  static Bench* bench = [] {
-    auto* b = new Bench;
-    b->folder = bench::MakeMachineFolder(
-        "[system]\nplatform=98\nclock=1999-11-10 14:05:00\nspeed=0\n"
-        "[drive C]\ntype=fixed\ncapacity_kb=2000000\n",
-        "C");
-    b->machine = bench::OpenMachine(b->folder);
-    return b;
-  }();
-  return *bench;
+bench::ProgramMachine& TheBench() {
+  static bench::ProgramMachine* program = bench::NewProgramMachine(
+      "[system]\nplatform=98\nclock=1999-11-10 14:05:00\nspeed=0\n"
+      "[drive C]\ntype=fixed\ncapacity_kb=2000000\n",
+      "C");
+  return *program;
 }
 
 /// A state holding kCheckpoints records on C:, numbered 1 (oldest) to kCheckpoints (current).
@@ -123,8 +113,5 @@ BENCHMARK(BM_QueryDelete10000Branches)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [] {
-    TheBench().machine.reset();
-    return TheBench().folder;
-  });
+  return bench::RunBenchmarks(argc, argv, TheBench());
 }

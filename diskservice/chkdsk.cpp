@@ -7,8 +7,10 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 
-#include "platform/standin/machine.h"
+#include "platform/machine.h"
+#include "platform/standin/companions.h"
 
 namespace {
 
@@ -18,19 +20,19 @@ std::mutex serviceMutex;
 std::array<std::unique_ptr<plat::MachineLock>, 26> heldLocks;
 std::uint64_t heldFor = 0;
 
-void ForgetLocksOfOtherMachines(const plat::standin::Machine& machine) {
-  if (heldFor == machine.serial()) return;
+void ForgetLocksOfOtherMachines(plat::Machine& machine) {
+  const std::uint64_t serial = plat::standin::MachineSerial(machine);
+  if (heldFor == serial) return;
   for (auto& lock : heldLocks) lock.reset();
-  heldFor = machine.serial();
+  heldFor = serial;
 }
 
-plat::standin::Machine* CurrentServiceMachine() {
-  if (!plat::HasCurrentMachine()) return nullptr;
-  return dynamic_cast<plat::standin::Machine*>(&plat::CurrentMachine());
+plat::Machine* CurrentServiceMachine() {
+  return plat::HasCurrentMachine() ? &plat::CurrentMachine() : nullptr;
 }
 
-const plat::standin::DriveConfig* Drive(plat::standin::Machine& machine, int32_t drive) {
-  return machine.config().drive(static_cast<char>('A' + drive));
+std::optional<plat::standin::DriveOutside> Drive(plat::Machine& machine, int32_t drive) {
+  return plat::standin::ReadDriveOutside(machine, static_cast<char>('A' + drive));
 }
 
 }  // namespace
@@ -50,11 +52,7 @@ int32_t KR_CloseVxd(void) {
 int32_t KR_LockDrive(int32_t drive, int32_t /*level*/) {
   auto* machine = CurrentServiceMachine();
   if (machine == nullptr || drive < 0 || drive > 25) return 1;
-  {
-    std::lock_guard config(machine->config_mutex());
-    const auto* d = Drive(*machine, drive);
-    if (d == nullptr || d->lockedByOther) return 1;
-  }
+  if (auto d = Drive(*machine, drive); !d || d->lockedByOther) return 1;
   std::lock_guard guard(serviceMutex);
   ForgetLocksOfOtherMachines(*machine);
   auto& held = heldLocks[static_cast<std::size_t>(drive)];
@@ -76,9 +74,8 @@ int32_t KR_ChkDsk(int32_t drive, KR_ProgressCallback progress, int32_t /*reserve
   for (int32_t percent = 0; percent <= 100; percent += 10) {
     if (progress != nullptr && progress(0, percent) != 0) break;
   }
-  std::lock_guard config(machine->config_mutex());
-  const auto* d = Drive(*machine, drive);
-  return d != nullptr && d->diskError ? 2 : 0;
+  auto d = Drive(*machine, drive);
+  return d && d->diskError ? 2 : 0;
 }
 
 }  // extern "C"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/standin/machine.h"
+#include "platform/standin/companions.h"
 
 namespace krc32 {
 
@@ -25,8 +25,8 @@ std::string UsedKey(int drive) {
 
 }  // namespace
 
-EngineState LoadEngineState(plat::standin::Machine& machine) {
-  plat::standin::IniText ini = machine.ReadConfigFile("engine.ini");
+EngineState LoadEngineState(plat::Machine& machine) {
+  plat::standin::IniText ini = plat::standin::ReadMachineFile(machine, "engine.ini");
   EngineState state;
   state.drives = ParseNumber<std::uint32_t>(ini.Get("engine", "drives"), 16).value_or(kNotUsable);
   state.checkpoint = ParseNumber<std::int32_t>(ini.Get("engine", "checkpoint"), 10).value_or(0);
@@ -38,14 +38,14 @@ EngineState LoadEngineState(plat::standin::Machine& machine) {
   return state;
 }
 
-bool SaveEngineState(plat::standin::Machine& machine, const EngineState& state) {
-  plat::standin::IniText ini = machine.ReadConfigFile("engine.ini");
+bool SaveEngineState(plat::Machine& machine, const EngineState& state) {
+  plat::standin::IniText ini = plat::standin::ReadMachineFile(machine, "engine.ini");
   char drives[16];
   std::snprintf(drives, sizeof drives, "%08X", state.drives);
   ini.Set("engine", "drives", drives);
   ini.Set("engine", "checkpoint", std::to_string(state.checkpoint));
   ini.Set("engine", "refuse", std::to_string(state.refuse));
-  return machine.WriteConfigFile("engine.ini", ini);
+  return plat::standin::WriteMachineFile(machine, "engine.ini", ini);
 }
 
 }  // namespace krc32

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace plat::standin {
+namespace plat {
 class Machine;
 }
 
@@ -28,8 +28,8 @@ struct EngineState {
 };
 
 /// Reads engine.ini; a machine without one has an engine that is not usable.
-EngineState LoadEngineState(plat::standin::Machine& machine);
+EngineState LoadEngineState(plat::Machine& machine);
 /// Writes the changed keys back, keeping everything else in the file.
-bool SaveEngineState(plat::standin::Machine& machine, const EngineState& state);
+bool SaveEngineState(plat::Machine& machine, const EngineState& state);
 
 }  // namespace krc32

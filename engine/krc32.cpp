@@ -7,44 +7,39 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/checkpoint_data.h"
 #include "engine/engine_state.h"
 #include "engine/product_paths.h"
-#include "platform/standin/machine.h"
+#include "platform/machine.h"
+#include "platform/standin/companions.h"
 
 namespace krc32 {
 
 namespace {
 
-std::mutex engineMutex;
-
-plat::standin::Machine* CurrentEngineMachine() {
-  if (!plat::HasCurrentMachine()) return nullptr;
-  return dynamic_cast<plat::standin::Machine*>(&plat::CurrentMachine());
+plat::Machine* CurrentEngineMachine() {
+  return plat::HasCurrentMachine() ? &plat::CurrentMachine() : nullptr;
 }
 
-// Holds the engine for one read-modify-write of engine.ini, against the threads of this
-// process and against other processes of the machine.
+// Holds the engine for one read-modify-write of engine.ini, against the other threads of this
+// process and against other processes of the machine: the machine lock "engine", waited for.
+// held() is false when it could not be taken (the machine closed meanwhile): the call fails.
 class EngineLock {
  public:
-  explicit EngineLock(plat::standin::Machine& machine) : guard_(engineMutex) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      if (machine.threads().TryMachineLock("engine", lock_) == 0) return;
-      machine.threads().Sleep(1);
-    }
+  explicit EngineLock(plat::Machine& machine) {
+    plat::standin::WaitForMachineLock(machine, "engine", lock_);
   }
+  bool held() const { return lock_ != nullptr; }
 
  private:
-  std::lock_guard<std::mutex> guard_;
   std::unique_ptr<plat::MachineLock> lock_;
 };
 
-void Record(plat::standin::Machine& machine, const std::string& line) {
-  machine.AppendLog("engine.log", line);
+void Record(plat::Machine& machine, const std::string& line) {
+  plat::standin::AppendMachineLog(machine, "engine.log", line);
 }
 
 std::string Hex8(std::uint32_t value) {
@@ -54,7 +49,7 @@ std::string Hex8(std::uint32_t value) {
 }
 
 // The drive set the library recorded in cpc.ini, when it holds one.
-std::optional<std::uint32_t> RecordedDrives(plat::standin::Machine& machine) {
+std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine) {
   auto ini = CpcIniPath(machine);
   if (!ini) return std::nullopt;
   std::string text = machine.profiles().GetPrivateProfileString("CPC", "drives", "", 64, *ini);
@@ -83,6 +78,7 @@ int32_t TakeCheckpoint(const char* call) {
   auto* machine = CurrentEngineMachine();
   if (machine == nullptr) return 1;
   EngineLock lock(*machine);
+  if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
   if (state.drives == kNotUsable) return 1;
   if (state.refuse > 0) {
@@ -145,6 +141,7 @@ int32_t CPC_SetCheckPointDrives(uint32_t drives) {
   auto* machine = CurrentEngineMachine();
   if (machine == nullptr) return 1;
   EngineLock lock(*machine);
+  if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
   state.drives = drives;
   Record(*machine, "CPC_SetCheckPointDrives " + Hex8(drives));
@@ -155,6 +152,7 @@ int32_t CPC_DisableDrive(int32_t drive) {
   auto* machine = CurrentEngineMachine();
   if (machine == nullptr || drive < 0 || drive > 25) return 1;
   EngineLock lock(*machine);
+  if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
   if (state.drives != kNotUsable) state.drives &= ~(1u << drive);
   Record(*machine, "CPC_DisableDrive " + std::string(1, static_cast<char>('A' + drive)));

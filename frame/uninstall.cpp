@@ -15,13 +15,6 @@ namespace {
 constexpr std::size_t kPathSize = 260;
 constexpr std::uint32_t kEngineNotUsable = 0xFFFFFFFF;
 
-/// Sends the command to the top-level window with that title, if there is one, and waits until
-/// it is handled.
-void SendCommandTo(plat::Ui& ui, std::string_view title, std::uint32_t command) {
-  const plat::HWnd window = ui.FindWindow("", title);
-  if (window != plat::HWnd::kNone) ui.SendMessage(window, plat::wm::kCommand, command, 0);
-}
-
 }  // namespace
 
 std::int32_t CFX_UninstallCps(LibraryState& state) {
@@ -36,7 +29,7 @@ std::int32_t CFX_UninstallCps(LibraryState& state) {
   if (frame.monitoredDrives == kEngineNotUsable) return -1;
 
   plat::Ui& ui = state.machine.ui();
-  SendCommandTo(ui, kTrayWindowTitle, kTrayCommandBefore);
+  SendCommandToWindow(ui, kTrayWindowTitle, kTrayCommandBefore);
   CPC_Identify();
   CPC_SetCheckPointDrives(0);
   CPC_CheckPoint();
@@ -47,8 +40,8 @@ std::int32_t CFX_UninstallCps(LibraryState& state) {
     LogSuppressionScope noLogging(frame.logSuppressed.uninstall);
     CFX_CleanDrives(state, drives);
   }
-  SendCommandTo(ui, kViewerWindowTitle, kViewerCommandAfter);
-  SendCommandTo(ui, kTrayWindowTitle, kTrayCommandAfter);
+  SendCommandToWindow(ui, kViewerWindowTitle, kViewerCommandAfter);
+  SendCommandToWindow(ui, kTrayWindowTitle, kTrayCommandAfter);
   return 0;
 }
 

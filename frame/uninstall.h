@@ -6,15 +6,12 @@
 #include <string_view>
 
 #include "frame/library_state.h"
+#include "frame/window_helpers.h"
 
 namespace cfx {
 
-/// Titles of the front-end windows uninstall sends its commands to.
-inline constexpr std::string_view kTrayWindowTitle = "Vendrel Tolvane";
-inline constexpr std::string_view kViewerWindowTitle = "Vendrel Tolvane Checkpoint Viewer";
-
-/// Commands sent to them: to the tray before the engine stops, to the Viewer and then the tray
-/// after the checkpoints are gone.
+/// Commands sent to the front ends' windows (kTrayWindowTitle, kViewerWindowTitle): to the tray
+/// before the engine stops, to the Viewer and then the tray after the checkpoints are gone.
 inline constexpr std::uint32_t kTrayCommandBefore = 33333;
 inline constexpr std::uint32_t kViewerCommandAfter = 40001;
 inline constexpr std::uint32_t kTrayCommandAfter = 57665;

@@ -45,4 +45,9 @@ void SetWindowCursor(plat::Ui& ui, plat::HWnd window, plat::HCursor cursor) {
   }
 }
 
+void SendCommandToWindow(plat::Ui& ui, std::string_view title, std::uint32_t command) {
+  const plat::HWnd window = ui.FindWindow("", title);
+  if (window != plat::HWnd::kNone) ui.SendMessage(window, plat::wm::kCommand, command, 0);
+}
+
 }  // namespace cfx

@@ -11,14 +11,14 @@
 #include "frontend/exit_codes.h"
 #include "frontend/library_session.h"
 #include "frontend/user_answers.h"
-#include "platform/standin/machine.h"
+#include "platform/machine.h"
 
 namespace tolvane {
 
 /// What a command runs with: its command line, the machine, who answers, the library.
 struct Session {
   const CommandLine& line;
-  plat::standin::Machine& machine;
+  plat::Machine& machine;
   UserAnswers& answers;
   LibrarySession& library;
 };

@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/front_end.h"
 #include "platform/registry.h"
-#include "platform/standin/host_io.h"
-#include "platform/standin/ini_text.h"
-#include "platform/standin/time_zone.h"
 
 namespace tolvane {
 
@@ -90,10 +89,20 @@ constexpr DemoFile kFiles[] = {
     {"D:\\Photos\\Summer holiday.bmp", "BM"},
 };
 
+// The engine's state just after the product was installed: checkpoint 1 monitoring C: and D:.
+constexpr std::string_view kEngineIni = "[engine]\r\ndrives=0000000C\r\ncheckpoint=1\r\n";
+
+bool WriteHostFile(const std::string& path, std::string_view text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  return static_cast<bool>(file.flush());
+}
+
 /// The POSIX rule at the end of a zone file (TZif version 2 or later), or empty.
 std::string ZoneFileRule(const std::string& path) {
-  std::string data;
-  if (!plat::standin::ReadHostFile(path, data)) return {};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  const std::string data(std::istreambuf_iterator<char>(file), {});
   if (data.size() < 6 || data.compare(0, 4, "TZif") != 0 || data[4] < '2') return {};
   if (data.back() != '\n') return {};
   const std::size_t start = data.rfind('\n', data.size() - 2);
@@ -103,7 +112,7 @@ std::string ZoneFileRule(const std::string& path) {
 
 bool Readable(const std::string& rule) {
   std::string error;
-  return !rule.empty() && plat::standin::ParseTimeZoneRule(rule, error).has_value();
+  return !rule.empty() && plat::front_end::CheckTimeZoneRule(rule, error);
 }
 
 }  // namespace
@@ -156,16 +165,14 @@ bool WriteDemoMachineIni(const std::string& folder, const MachineClock& clock, s
     error = folder + " is not empty: a new machine needs a new or empty folder";
     return false;
   }
-  std::ofstream ini(fs::path(folder) / "machine.ini", std::ios::binary);
-  ini << DemoMachineIni(clock);
-  if (!ini.flush()) {
+  if (!WriteHostFile(folder + "/machine.ini", DemoMachineIni(clock))) {
     error = "cannot write " + folder + "/machine.ini";
     return false;
   }
   return true;
 }
 
-bool FillDemoMachine(plat::standin::Machine& machine, std::string& error) {
+bool FillDemoMachine(plat::Machine& machine, const std::string& hostFolder, std::string& error) {
   plat::Files& files = machine.files();
   for (const char* folder : kFolders) {
     plat::Error e = files.CreateDirectory(folder);
@@ -213,11 +220,8 @@ bool FillDemoMachine(plat::standin::Machine& machine, std::string& error) {
     }
   }
 
-  plat::standin::IniText engine;
-  engine.Set("engine", "drives", "0000000C");
-  engine.Set("engine", "checkpoint", "1");
-  if (!machine.WriteConfigFile("engine.ini", engine)) {
-    error = "cannot write " + machine.folder() + "/engine.ini";
+  if (!WriteHostFile(hostFolder + "/engine.ini", kEngineIni)) {
+    error = "cannot write " + hostFolder + "/engine.ini";
     return false;
   }
   return true;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/standin/machine.h"
+#include "platform/machine.h"
 
 namespace tolvane {
 
@@ -37,8 +37,8 @@ bool WriteDemoMachineIni(const std::string& folder, const MachineClock& clock, s
 
 /// Puts the demo machine's files on its drives, its registry keys, cpc.ini as the installer
 /// leaves it (the monitored drives and the first-boot mark) and the engine state, on the
-/// machine just opened from WriteDemoMachineIni's folder; false, with `error` set, when it
-/// cannot.
-bool FillDemoMachine(plat::standin::Machine& machine, std::string& error);
+/// machine just opened from WriteDemoMachineIni's folder, `hostFolder`; false, with `error`
+/// set, when it cannot.
+bool FillDemoMachine(plat::Machine& machine, const std::string& hostFolder, std::string& error);
 
 }  // namespace tolvane

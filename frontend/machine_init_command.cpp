@@ -8,7 +8,7 @@
 #include "frontend/drive_table.h"
 #include "frontend/library_codes.h"
 #include "frontend/machine_session.h"
-#include "platform/standin/time_zone.h"
+#include "platform/front_end.h"
 
 namespace tolvane {
 
@@ -48,7 +48,7 @@ std::string Check(const CommandLine& line) {
   }
   if (auto zone = line.options.find("timezone"); zone != line.options.end()) {
     std::string error;
-    if (!plat::standin::ParseTimeZoneRule(zone->second, error)) {
+    if (!plat::front_end::CheckTimeZoneRule(zone->second, error)) {
       return "--timezone \"" + zone->second + "\" is not a time-zone rule: " + error;
     }
   }

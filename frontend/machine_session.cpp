@@ -3,22 +3,24 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/front_end.h"
+
 namespace tolvane {
 
-std::unique_ptr<plat::standin::Machine> MakeMachine(const std::string& folder,
-                                                    const MachineClock& clock, std::string& error) {
+std::unique_ptr<plat::Machine> MakeMachine(const std::string& folder, const MachineClock& clock,
+                                           std::string& error) {
   if (!WriteDemoMachineIni(folder, clock, error)) return nullptr;
-  auto machine = plat::standin::Machine::Open(folder, error);
+  auto machine = plat::front_end::OpenMachine(folder, error);
   if (!machine) {
     error = "cannot open the new machine in " + folder + ": " + error;
     return nullptr;
   }
-  if (!FillDemoMachine(*machine, error)) return nullptr;
+  if (!FillDemoMachine(*machine, folder, error)) return nullptr;
   return machine;
 }
 
-std::unique_ptr<plat::standin::Machine> OpenMachine(const std::optional<std::string>& named,
-                                                    bool& madeDemo, std::string& error) {
+std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& named, bool& madeDemo,
+                                           std::string& error) {
   madeDemo = false;
   std::string folder = named.value_or("");
   if (folder.empty() && !named) {
@@ -47,12 +49,12 @@ std::unique_ptr<plat::standin::Machine> OpenMachine(const std::optional<std::str
     }
     // A demo machine made by an earlier tolvane holds only the PC: the product is put on it.
     if (!std::filesystem::exists(folder + "/engine.ini", ec)) {
-      auto machine = plat::standin::Machine::Open(folder, error);
+      auto machine = plat::front_end::OpenMachine(folder, error);
       if (!machine) {
         error = "cannot open the machine in " + folder + ": " + error;
         return nullptr;
       }
-      if (!FillDemoMachine(*machine, error)) return nullptr;
+      if (!FillDemoMachine(*machine, folder, error)) return nullptr;
       madeDemo = true;
       return machine;
     }
@@ -61,7 +63,7 @@ std::unique_ptr<plat::standin::Machine> OpenMachine(const std::optional<std::str
             " (no machine.ini there; make one with: tolvane machine init " + folder + ")";
     return nullptr;
   }
-  auto machine = plat::standin::Machine::Open(folder, error);
+  auto machine = plat::front_end::OpenMachine(folder, error);
   if (!machine) error = "cannot open the machine in " + folder + ": " + error;
   return machine;
 }

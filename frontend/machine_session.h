@@ -6,19 +6,19 @@
 #include <string>
 
 #include "frontend/demo_machine.h"
-#include "platform/standin/machine.h"
+#include "platform/machine.h"
 
 namespace tolvane {
 
 /// Makes a new machine like the demo machine in `folder` (missing or empty) and opens it;
 /// null, with `error` set, when it cannot.
-std::unique_ptr<plat::standin::Machine> MakeMachine(const std::string& folder,
-                                                    const MachineClock& clock, std::string& error);
+std::unique_ptr<plat::Machine> MakeMachine(const std::string& folder, const MachineClock& clock,
+                                           std::string& error);
 
 /// Opens the machine named by --machine, else by $TOLVANE_MACHINE, else the demo machine, made
 /// on first use (on the host's clock, in the host's time zone; `madeDemo` then tells so).
 /// Null, with `error` set, when it cannot.
-std::unique_ptr<plat::standin::Machine> OpenMachine(const std::optional<std::string>& named,
-                                                    bool& madeDemo, std::string& error);
+std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& named, bool& madeDemo,
+                                           std::string& error);
 
 }  // namespace tolvane

@@ -50,7 +50,7 @@ int Run(const std::vector<std::string>& arguments) {
   auto machine = OpenMachine(line.machine, madeDemo, error);
   if (!machine) return Fail(line, kExitFailure, error);
   if (madeDemo) {
-    std::fprintf(stderr, "tolvane: made the demo machine in %s\n", machine->folder().c_str());
+    std::fprintf(stderr, "tolvane: made the demo machine in %s\n", DemoMachineFolder().c_str());
   }
   UserAnswers answers(line.answer);
   if (command != nullptr && command->asks != nullptr && command->asks(line) && !answers.CanAsk()) {

@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/standin/desktop.h"
-#include "platform/standin/machine.h"
-#include "platform/standin/scripted_user.h"
-#include "platform/standin/terminal_user.h"
+#include "platform/front_end.h"
 
 namespace tolvane {
 
@@ -18,14 +15,9 @@ constexpr const char* kYesLine = "* => press Retry; press Yes; press OK\n";
 constexpr const char* kNoLine = "* => press Cancel; press No; press OK\n";
 constexpr const char* kNobodyLine = "* => Cancel\n";
 
-plat::standin::ScriptedUser* TheScriptedUser() {
-  auto* desktop = dynamic_cast<plat::standin::Desktop*>(&plat::CurrentMachine().ui());
-  return desktop != nullptr ? &desktop->scriptedUser() : nullptr;
-}
-
 void AddLines(const std::string& text) {
   std::string error;
-  if (plat::standin::ScriptedUser* user = TheScriptedUser()) user->Add(text, error);
+  plat::front_end::AddScriptLines(text, error);
 }
 
 bool ScriptNamed() {
@@ -49,7 +41,7 @@ UserAnswers::UserAnswers(AnswerChoice choice) {
     who_ = Answerer::kYes;
   } else if (choice == AnswerChoice::kNo) {
     who_ = Answerer::kNo;
-  } else if (plat::standin::InstallTerminalUser()) {
+  } else if (plat::front_end::InstallTerminalUser()) {
     who_ = Answerer::kTerminal;
   } else {
     who_ = Answerer::kNobody;
@@ -58,13 +50,12 @@ UserAnswers::UserAnswers(AnswerChoice choice) {
 }
 
 UserAnswers::~UserAnswers() {
-  if (who_ == Answerer::kTerminal) plat::standin::RemoveTerminalUser();
+  if (who_ == Answerer::kTerminal) plat::front_end::RemoveTerminalUser();
 }
 
 bool UserAnswers::NobodyCouldAnswer() const {
   if (who_ != Answerer::kNobody) return false;
-  plat::standin::ScriptedUser* user = TheScriptedUser();
-  return user != nullptr && user->UnusedLines().empty();
+  return plat::front_end::UnusedScriptLines().empty();
 }
 
 std::string UserAnswers::NobodyMessage() {

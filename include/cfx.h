@@ -464,6 +464,25 @@ CFX_API int32_t CFX_CALL CFX_Discard(int32_t drive);
  * is the time that really passed, daylight saving included. */
 CFX_API int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record);
 
+/* Keeps every monitored drive within its space limits. At CFX_GetShutoffLimit() KB of free
+ * space or less it discards old checkpoints on the drive without asking, or replaces the current
+ * checkpoint by a new one to discard it, or stops a copy (its stop flag) or else stops
+ * monitoring the drive, and says so in the library's status window. Above a limit it discards
+ * the oldest checkpoints, asking first while the discard warning is on, and tells the user when
+ * discarding cannot meet the limit. The library's timer runs it every other second; a call made
+ * while a check runs returns at once. */
+CFX_API void CFX_CALL CheckSpaceOnDrives(void);
+
+/* The room CFX_AddCpsToMsg needs after the end of its text: its characters and a terminator. */
+#define CFX_CPS_LIST_MAX 256
+
+/* Appends to the zero-terminated `text` the numbers of the listed checkpoints whose flags share
+ * a bit with `mask`, ascending, separated by ", ", a run of three or more consecutive numbers
+ * written "first-last" ("3-5, 7, 8, 10"); at most CFX_CPS_LIST_MAX - 1 characters, a longer
+ * list ending in ", ...". Returns how many checkpoints it found; with none (or a NULL text) the
+ * text is left as it was and the result is 0. */
+CFX_API int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask);
+
 /* The Emergency Boot Disk. */
 
 /* Shows the boot disk dialog over `owner`, in which the user makes the Emergency Boot Disk in

@@ -1,9 +1,14 @@
 // The space-and-schedule subsystem's exports: thin wrappers that run the internal functions of
 // the same name on the process's library state.
+#include <cstring>
+#include <string>
+
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
 #include "monitor/checkpoint_age.h"
+#include "monitor/checkpoint_list_text.h"
+#include "monitor/space_monitor.h"
 #include "monitor/timer_thread.h"
 
 extern "C" {
@@ -16,6 +21,21 @@ int32_t CFX_CALL CFX_KillTimer(void) {
 int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record) {
   return cfx::GuardExport<int32_t>(
       0, [&] { return cfx::CFX_KeepCheckpoint(cfx::ProcessState(), record); });
+}
+
+void CFX_CALL CheckSpaceOnDrives(void) {
+  cfx::GuardExport([] { cfx::CheckSpaceOnDrives(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask) {
+  if (text == nullptr) return 0;
+  return cfx::GuardExport<int32_t>(0, [&] {
+    std::string list;
+    const int32_t count =
+        cfx::CFX_AddCpsToMsg(cfx::ProcessState(), list, mask, cfx::kCheckpointListMax);
+    std::memcpy(text + std::strlen(text), list.c_str(), list.size() + 1);
+    return count;
+  });
 }
 
 }  // extern "C"

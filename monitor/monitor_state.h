@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "cfx.h"
@@ -39,8 +40,11 @@ struct MonitorState {
   CFX_ExcludeDirs excludeBlock{};
   std::vector<char> excludeData;
 
-  // The status window of the emergency discard, or none.
+  // The status window of the emergency discard, or none, and the lines other threads handed
+  // to it that its own thread has not added yet.
   std::atomic<plat::HWnd> statusWindow{plat::HWnd::kNone};
+  std::mutex statusLinesMutex;
+  std::vector<std::string> pendingStatusLines;
 };
 
 }  // namespace cfx

@@ -7,6 +7,7 @@
 #include "engine/krc32.h"
 #include "frame/export_guard.h"
 #include "frame/window_helpers.h"
+#include "monitor/space_monitor.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "platform/ui.h"
@@ -82,10 +83,17 @@ void StopTimerThread(LibraryState& state) {
 
 void TimerTick(LibraryState& state) {
   FrameState& frame = state.frame;
-  if (frame.iniChanged == 0) return;
-  // Lowered before the reading, so that a write made meanwhile raises it for the next tick.
-  if (!state.monitor.scheduleBeingSet) frame.iniChanged = 0;
-  ReadDriveLimits(state);
+  MonitorState& monitor = state.monitor;
+  if (frame.iniChanged != 0) {
+    // Lowered before the reading, so that a write made meanwhile raises it for the next tick.
+    if (!monitor.scheduleBeingSet) frame.iniChanged = 0;
+    ReadDriveLimits(state);
+  }
+  if (--monitor.spaceCountdown < 1) {
+    const RestoreState& restore = state.restore;
+    if (!restore.restoreInPreparation && !restore.restartPending) CheckSpaceOnDrives(state);
+    monitor.spaceCountdown = 2;
+  }
 }
 
 }  // namespace cfx

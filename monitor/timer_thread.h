@@ -1,6 +1,6 @@
 // The library's timer thread: a thread of the machine with a one-second thread timer and a
 // message loop of its own, started by the first CFX_GetCheckpoints of the process and stopped
-// by shut-down. Each tick picks up a changed cpc.ini.
+// by shut-down. Each tick picks up a changed cpc.ini, and every other tick runs the space monitor.
 #pragma once
 
 #include "frame/library_state.h"
@@ -21,6 +21,8 @@ void StopTimerThread(LibraryState& state);
 
 /// One tick of the timer: when iniChanged is raised, the drive limits and the discard warning
 /// are read again and the flag is lowered (unless CFX_SetSchedule is writing the schedule).
+/// Then the first tick and every second one after it run CheckSpaceOnDrives, unless a restore
+/// is being prepared or a restart is pending.
 void TimerTick(LibraryState& state);
 
 }  // namespace cfx

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -35,7 +36,7 @@ struct TimeZoneInformation {
 };
 
 /// The machine's clock. All waits of the machine (sleep, timed waits, timers) run on it.
-class Clock {
+class TV_PLATFORM_API Clock {
  public:
   virtual ~Clock() = default;
   /// The machine's UTC time.
@@ -60,13 +61,15 @@ class Clock {
 /// fails for a field out of its range or a year outside 1601 to 30827; FileTimeToSystemTime
 /// computes dayOfWeek and fails for a file time with its top bit set. On failure the output
 /// is left as it was.
-bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime);
-bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time);
+TV_PLATFORM_API bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime);
+TV_PLATFORM_API bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time);
 /// DOS date (bits 15-9 year - 1980, 8-5 month, 4-0 day) and time (15-11 hour, 10-5 minute,
 /// 4-0 seconds / 2); years 1980 to 2107, odd seconds and milliseconds dropped. A file time
 /// outside those years, or a DOS field out of its range (month 0 or 13, day 0 or 31 April,
 /// hour 24, minute 60, second 60), fails and leaves the output as it was.
-bool FileTimeToDosDateTime(FileTime fileTime, std::uint16_t& dosDate, std::uint16_t& dosTime);
-bool DosDateTimeToFileTime(std::uint16_t dosDate, std::uint16_t dosTime, FileTime& fileTime);
+TV_PLATFORM_API bool FileTimeToDosDateTime(FileTime fileTime, std::uint16_t& dosDate,
+                                           std::uint16_t& dosTime);
+TV_PLATFORM_API bool DosDateTimeToFileTime(std::uint16_t dosDate, std::uint16_t dosTime,
+                                           FileTime& fileTime);
 
 }  // namespace plat

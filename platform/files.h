@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -58,7 +59,7 @@ struct FindData {
 };
 
 /// An open file. Destroying it closes it.
-class File {
+class TV_PLATFORM_API File {
  public:
   virtual ~File() = default;
   /// Reads up to buffer.size() bytes at the file pointer; `got` is 0 at the end of the file.
@@ -72,7 +73,7 @@ class File {
 
 /// The machine's files and folders. Paths are DOS paths with a drive letter; names match
 /// without regard to case and by their 8.3 aliases; `..` never climbs above a drive root.
-class Files {
+class TV_PLATFORM_API Files {
  public:
   virtual ~Files() = default;
 
@@ -103,11 +104,11 @@ class Files {
 };
 
 /// Reads a whole file (at most `limit` bytes) into `text`.
-Error ReadWholeFile(Files& files, std::string_view path, std::string& text,
-                    std::size_t limit = SIZE_MAX);
+TV_PLATFORM_API Error ReadWholeFile(Files& files, std::string_view path, std::string& text,
+                                    std::size_t limit = SIZE_MAX);
 /// Creates or truncates a file, without sharing, and writes `text` into it.
-Error WriteWholeFile(Files& files, std::string_view path, std::string_view text);
+TV_PLATFORM_API Error WriteWholeFile(Files& files, std::string_view path, std::string_view text);
 /// True when the path names an existing file or folder.
-bool PathExists(Files& files, std::string_view path);
+TV_PLATFORM_API bool PathExists(Files& files, std::string_view path);
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/exported.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
@@ -17,7 +18,7 @@ namespace plat {
 
 class Ui;
 
-class Machine {
+class TV_PLATFORM_API Machine {
  public:
   virtual ~Machine() = default;
   virtual Files& files() = 0;
@@ -34,9 +35,9 @@ class Machine {
 /// The process's current machine: the one opened explicitly (by a test or a front end), or
 /// else the folder named by TOLVANE_MACHINE, opened on first use. Without either the process
 /// ends with a message saying so.
-Machine& CurrentMachine();
+TV_PLATFORM_API Machine& CurrentMachine();
 
 /// True when a machine is current (or TOLVANE_MACHINE names one).
-bool HasCurrentMachine();
+TV_PLATFORM_API bool HasCurrentMachine();
 
 }  // namespace plat

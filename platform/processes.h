@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/exported.h"
 #include "platform/threads.h"
 #include "platform/types.h"
 
@@ -23,13 +24,13 @@ inline constexpr std::uint32_t kNewProcessGroup = 0x200;
 }  // namespace creation
 
 /// A started program; waiting on it waits for its end. Destroying it closes its handles.
-class Process : public Waitable {
+class TV_PLATFORM_API Process : public Waitable {
  public:
   /// kStillActive while it runs.
   virtual std::uint32_t ExitCode() = 0;
 };
 
-class Processes {
+class TV_PLATFORM_API Processes {
  public:
   virtual ~Processes() = default;
   /// Starts a program by command line, never through a host shell. The program is found as

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -15,7 +16,7 @@ namespace plat {
 /// around keys and values are trimmed and surrounding quotes stripped. Files are DOS paths; a
 /// bare name lies in the Windows folder, a path from the root on the Windows folder's drive.
 /// A missing file reads as empty; every read sees the file as it is on disk now.
-class Profiles {
+class TV_PLATFORM_API Profiles {
  public:
   virtual ~Profiles() = default;
   /// The value, or the default (without its trailing blanks) when the key is missing, cut to

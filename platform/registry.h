@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -22,12 +23,12 @@ inline constexpr std::uint32_t kAllAccess = 0xF003F;
 }  // namespace regsam
 
 /// An open key, with the access rights it was opened with. Destroying it closes it.
-class RegistryKey {
+class TV_PLATFORM_API RegistryKey {
  public:
   virtual ~RegistryKey() = default;
 };
 
-class Registry {
+class TV_PLATFORM_API Registry {
  public:
   virtual ~Registry() = default;
   /// HKEY_LOCAL_MACHINE, always open.

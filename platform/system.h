@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -36,7 +37,7 @@ struct DosRegisters {
 };
 
 /// An open device (CreateFile on "\\.\name"). Destroying it closes it.
-class Device {
+class TV_PLATFORM_API Device {
  public:
   virtual ~Device() = default;
   /// DeviceIoControl with a register block; `buffer` is the memory that the block's address
@@ -52,7 +53,7 @@ inline constexpr std::uint32_t kShutdown = 1;
 inline constexpr std::uint32_t kReboot = 2;
 }  // namespace exit_windows
 
-class System {
+class TV_PLATFORM_API System {
  public:
   virtual ~System() = default;
   virtual VersionInfo GetVersion() = 0;

@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
 
 /// Something a thread can wait for.
-class Waitable {
+class TV_PLATFORM_API Waitable {
  public:
   virtual ~Waitable() = default;
   /// Waits up to `timeoutMs` on the machine's clock (kInfinite: for ever; 0: a test).
@@ -22,7 +23,7 @@ class Waitable {
 
 /// A thread started through the machine; waiting on it waits for its end. Destroying the
 /// handle does not stop the thread.
-class Thread : public Waitable {
+class TV_PLATFORM_API Thread : public Waitable {
  public:
   virtual std::uint32_t Id() const = 0;
   /// kStillActive while it runs, then the value its procedure returned.
@@ -32,19 +33,19 @@ class Thread : public Waitable {
 /// An unnamed mutex: owned by a thread, recursive (each wait counts, each release uncounts).
 /// A wait on a mutex whose owner ended without releasing it succeeds as kAbandoned, once,
 /// and the waiter owns it. Destroying the handle closes it; a wait in progress is not harmed.
-class Mutex : public Waitable {
+class TV_PLATFORM_API Mutex : public Waitable {
  public:
   /// ReleaseMutex: false (kNotOwner) when the calling thread does not own it.
   virtual bool Release() = 0;
 };
 
 /// A lock shared by every process of the machine (not just this one), taken without waiting.
-class MachineLock {
+class TV_PLATFORM_API MachineLock {
  public:
   virtual ~MachineLock() = default;
 };
 
-class Threads {
+class TV_PLATFORM_API Threads {
  public:
   virtual ~Threads() = default;
   /// Starts a thread of the machine, so that the machine's clock knows about it before it

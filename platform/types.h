@@ -3,6 +3,7 @@
 // Win32 backend can pass them straight through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -35,6 +36,9 @@ inline constexpr Error kMoreData = 234;
 inline constexpr Error kNotOwner = 288;
 inline constexpr Error kInvalidWindowHandle = 1400;
 }  // namespace err
+
+/// MAX_PATH: the size of the path buffers of the Windows calls, the terminating zero included.
+inline constexpr std::size_t kPathSize = 260;
 
 /// Time-outs in milliseconds; kInfinite waits for ever.
 inline constexpr std::uint32_t kInfinite = 0xFFFFFFFF;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 #include "platform/ui_messages.h"
 
@@ -117,7 +118,7 @@ struct DialogTemplate {
   std::vector<DialogItemTemplate> items;
 };
 
-class Ui {
+class TV_PLATFORM_API Ui {
  public:
   virtual ~Ui() = default;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/exported.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -54,7 +55,7 @@ struct DiskFreeSpaceEx {
 
 using DiskFreeSpaceExProc = std::function<Error(std::string_view root, DiskFreeSpaceEx& space)>;
 
-class Volumes {
+class TV_PLATFORM_API Volumes {
  public:
   virtual ~Volumes() = default;
   /// Roots are "X:\".

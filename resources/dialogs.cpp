@@ -38,6 +38,49 @@ const plat::DialogTemplate& DescriptionDialog() {
   return dialog;
 }
 
+const plat::DialogTemplate& ConfirmDiscardDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = confirm_discard_dialog::kId;
+    t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ds::kModalFrame;
+    t.cx = 282;
+    t.cy = 103;
+    t.items = {
+        {plat::wc::kStatic, confirm_discard_dialog::kText, "", 7, 7, 268, 48, 0, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kDontAsk,
+         "Don't show me this dialog again; discard Checkpoints automatically when my limits "
+         "have been exceeded.",
+         7, 59, 268, 18, plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kDiscard, "Discard", 85, 82, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, confirm_discard_dialog::kChangeLimits, "Change Limits", 147, 82, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
+const plat::DialogTemplate& StatusDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = status_dialog::kId;
+    t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ds::kModalFrame;
+    t.cx = 374;
+    t.cy = 107;
+    t.items = {
+        {plat::wc::kListBox, status_dialog::kLines, "", 7, 7, 360, 72,
+         plat::lbs::kNoSel | plat::lbs::kNoIntegralHeight | plat::ws::kVScroll |
+             plat::ws::kHScroll | plat::ws::kBorder,
+         0, false},
+        {plat::wc::kButton, plat::id::kOk, "OK", 162, 86, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
 const plat::DialogTemplate& BootDiskDialog() {
   static const plat::DialogTemplate dialog = [] {
     plat::DialogTemplate t;

@@ -27,6 +27,30 @@ inline constexpr int kEdit = 1016;  ///< edit, auto horizontal scroll, border, t
 /// The template of dialog 105.
 const plat::DialogTemplate& DescriptionDialog();
 
+/// Dialog 102, the limits-exceeded question (its caption set when it opens): 282 x 103 dialog
+/// units without a close box, the message, a check box that turns the question off, and
+/// "Discard" (default) and "Change Limits".
+namespace confirm_discard_dialog {
+inline constexpr int kId = 102;
+inline constexpr int kText = 1003;          ///< static text: the message and the checkpoints
+inline constexpr int kDontAsk = 1002;       ///< automatic check box
+inline constexpr int kChangeLimits = 1011;  ///< push button
+inline constexpr int kDiscard = 1012;       ///< default push button
+}  // namespace confirm_discard_dialog
+
+/// The template of dialog 102.
+const plat::DialogTemplate& ConfirmDiscardDialog();
+
+/// Dialog 104, the status window of the emergency discard (modeless, its caption set when it
+/// opens): 374 x 107 dialog units, a list of report lines and OK.
+namespace status_dialog {
+inline constexpr int kId = 104;
+inline constexpr int kLines = 1015;  ///< list box: unsorted, no selection, both scroll bars
+}  // namespace status_dialog
+
+/// The template of dialog 104.
+const plat::DialogTemplate& StatusDialog();
+
 /// Dialog 106, the boot disk ("Dialog", its caption set when it opens): 250 x 96 dialog units,
 /// a text, a hidden progress bar, "Create Disk" and "Cancel", and "Done" hidden in the middle.
 namespace boot_disk_dialog {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/standin/desktop.h"
 #include "platform/standin/ini_text.h"
@@ -28,6 +31,237 @@ void Notify(Desktop& desktop, HWnd control, std::uint32_t code) {
 const char* TextParam(std::intptr_t lParam) {
   const char* text = reinterpret_cast<const char*>(lParam);
   return text == nullptr ? "" : text;
+}
+
+// What `get` reads of the window, or `value` when there is no such window.
+template <typename T, typename Get>
+T ReadWindow(Desktop& desktop, HWnd window, T value, Get get) {
+  desktop.WithWindow(window, [&](Window& w) { value = get(w); });
+  return value;
+}
+
+// ---- Edit controls ----
+
+// Replaces the selection with `text` as the user would, as far as the limit lets it; false
+// when nothing changed.
+bool EditReplaceSelection(Desktop& desktop, HWnd window, std::string_view text, bool canUndo) {
+  bool changed = false;
+  bool full = false;
+  desktop.WithWindow(window, [&](Window& w) {
+    std::size_t start = std::min(w.selStart, w.text.size());
+    std::size_t end = std::min(std::max(w.selEnd, start), w.text.size());
+    std::size_t room =
+        w.limit > w.text.size() - (end - start) ? w.limit - (w.text.size() - (end - start)) : 0;
+    std::string_view fits = text.substr(0, std::min(room, text.size()));
+    full = fits.size() < text.size();
+    if (fits.empty() && start == end) return;
+    if (canUndo) {
+      w.undoText = w.text;
+      w.canUndo = true;
+    }
+    w.text.replace(start, end - start, fits);
+    w.selStart = w.selEnd = start + fits.size();
+    changed = true;
+  });
+  if (full) Notify(desktop, window, en::kMaxText);
+  if (changed) Notify(desktop, window, en::kChange);
+  return changed;
+}
+
+// Backspace: the selection goes, or else the character before the caret.
+void EditBackspace(Desktop& desktop, HWnd window) {
+  bool changed = false;
+  desktop.WithWindow(window, [&](Window& w) {
+    std::size_t start = std::min(w.selStart, w.text.size());
+    std::size_t end = std::min(std::max(w.selEnd, start), w.text.size());
+    if (start == end && start == 0) return;
+    if (start == end) --start;
+    w.undoText = w.text;
+    w.canUndo = true;
+    w.text.erase(start, end - start);
+    w.selStart = w.selEnd = start;
+    changed = true;
+  });
+  if (changed) Notify(desktop, window, en::kChange);
+}
+
+// A character typed: Backspace, or a printable character in place of the selection (not in a
+// read-only edit); other control keys do nothing.
+void EditChar(Desktop& desktop, HWnd window, char c) {
+  if (c == '\b') {
+    EditBackspace(desktop, window);
+    return;
+  }
+  if (static_cast<unsigned char>(c) < 0x20) return;
+  const bool readOnly =
+      ReadWindow(desktop, window, false, [](Window& w) { return (w.style & es::kReadOnly) != 0; });
+  if (!readOnly) EditReplaceSelection(desktop, window, std::string_view(&c, 1), true);
+}
+
+// wm::kSetText: the whole text, the caret at its start and nothing to undo; false when there
+// is no such window.
+bool EditSetText(Desktop& desktop, HWnd window, const char* text) {
+  if (!desktop.WithWindow(window, [&](Window& w) {
+        w.text = text;
+        w.selStart = w.selEnd = 0;
+        w.canUndo = false;
+        w.undoText.clear();
+      })) {
+    return false;
+  }
+  desktop.TextChanged(window);
+  Notify(desktop, window, en::kChange);
+  return true;
+}
+
+// em::kSetSel: selects from `start` to `end` in either order (-1 as an end: the end of the
+// text); a negative start takes the selection away, leaving the caret.
+void EditSetSelection(Desktop& desktop, HWnd window, std::intptr_t start, std::intptr_t end) {
+  desktop.WithWindow(window, [&](Window& w) {
+    std::size_t size = w.text.size();
+    if (start < 0) {
+      w.selStart = w.selEnd = std::min(w.selEnd, size);
+      return;
+    }
+    auto clamp = [&](std::intptr_t v) {
+      return v < 0 ? size : std::min(static_cast<std::size_t>(v), size);
+    };
+    std::size_t a = clamp(start);
+    std::size_t b = clamp(end);
+    w.selStart = std::min(a, b);
+    w.selEnd = std::max(a, b);
+  });
+}
+
+// em::kGetSel: the selection into either place given, and both in one value.
+std::intptr_t EditGetSelection(Desktop& desktop, HWnd window, std::uint32_t* startOut,
+                               std::uint32_t* endOut) {
+  std::size_t start = 0, end = 0;
+  desktop.WithWindow(window, [&](Window& w) {
+    start = w.selStart;
+    end = w.selEnd;
+  });
+  if (startOut != nullptr) *startOut = static_cast<std::uint32_t>(start);
+  if (endOut != nullptr) *endOut = static_cast<std::uint32_t>(end);
+  return static_cast<std::intptr_t>(
+      MakeLong(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)));
+}
+
+// Undo: the text before the last change comes back; undoing again takes the undo back.
+bool EditUndo(Desktop& desktop, HWnd window) {
+  bool undone = false;
+  desktop.WithWindow(window, [&](Window& w) {
+    if (!w.canUndo) return;
+    std::swap(w.text, w.undoText);
+    w.selStart = w.selEnd = w.text.size();
+    undone = true;
+  });
+  if (undone) Notify(desktop, window, en::kChange);
+  return undone;
+}
+
+// ---- List boxes ----
+
+// Where an item goes in a sorted list: before the first item it sorts before, without regard
+// to case.
+std::size_t SortedPlace(const std::vector<std::string>& items, const std::string& item) {
+  auto it = std::find_if(items.begin(), items.end(), [&](const std::string& s) {
+    return std::lexicographical_compare(item.begin(), item.end(), s.begin(), s.end(),
+                                        [](char a, char b) {
+                                          return std::tolower(static_cast<unsigned char>(a)) <
+                                                 std::tolower(static_cast<unsigned char>(b));
+                                        });
+  });
+  return static_cast<std::size_t>(it - items.begin());
+}
+
+// lb::kAddString (no `at`: at the end, or in its place in a sorted list) and
+// lb::kInsertString (at `at`; -1: at the end). The item's index, or lb::kErr.
+std::intptr_t ListBoxAdd(Desktop& desktop, HWnd window, std::optional<std::intptr_t> at,
+                         std::string item) {
+  std::intptr_t placed = lb::kErr;
+  desktop.WithWindow(window, [&](Window& w) {
+    auto size = static_cast<std::intptr_t>(w.items.size());
+    if (at) {
+      if (*at > size) return;
+      placed = *at < 0 ? size : *at;
+    } else if (w.style & lbs::kSort) {
+      placed = static_cast<std::intptr_t>(SortedPlace(w.items, item));
+    } else {
+      placed = size;
+    }
+    w.items.insert(w.items.begin() + placed, item);
+    if (w.curSel >= placed) ++w.curSel;
+  });
+  if (placed != lb::kErr) desktop.ListItemAdded(window, item);
+  return placed;
+}
+
+// lb::kDeleteString: the number of items left, or lb::kErr.
+std::intptr_t ListBoxDelete(Desktop& desktop, HWnd window, std::intptr_t index) {
+  std::intptr_t left = lb::kErr;
+  desktop.WithWindow(window, [&](Window& w) {
+    if (index < 0 || static_cast<std::size_t>(index) >= w.items.size()) return;
+    w.items.erase(w.items.begin() + index);
+    if (w.curSel == index) w.curSel = -1;
+    if (w.curSel > index) --w.curSel;
+    left = static_cast<std::intptr_t>(w.items.size());
+  });
+  return left;
+}
+
+// The length of an item, or lb::kErr; the item and its terminating zero go into `buffer`
+// when one is given.
+std::intptr_t ListBoxText(Desktop& desktop, HWnd window, std::intptr_t index, char* buffer) {
+  std::intptr_t length = lb::kErr;
+  desktop.WithWindow(window, [&](Window& w) {
+    if (index < 0 || static_cast<std::size_t>(index) >= w.items.size()) return;
+    const std::string& item = w.items[static_cast<std::size_t>(index)];
+    length = static_cast<std::intptr_t>(item.size());
+    if (buffer != nullptr) std::memcpy(buffer, item.c_str(), item.size() + 1);
+  });
+  return length;
+}
+
+// lb::kSetCurSel: selects an item (a negative index: none); lb::kErr when nothing is selected
+// afterwards or the list takes no selection.
+std::intptr_t ListBoxSetSelection(Desktop& desktop, HWnd window, std::intptr_t index) {
+  std::intptr_t result = lb::kErr;
+  desktop.WithWindow(window, [&](Window& w) {
+    if (w.style & lbs::kNoSel) return;
+    if (index < 0) {
+      w.curSel = -1;
+      return;
+    }
+    if (static_cast<std::size_t>(index) >= w.items.size()) return;
+    w.curSel = static_cast<int>(index);
+    result = index;
+  });
+  return result;
+}
+
+// lb::kFindString (an item that starts with `wanted`) and lb::kFindStringExact (an item that
+// is `wanted`), without regard to case, searching on from the item after `after` (-1: from the
+// start) round to it. The item's index, or lb::kErr.
+std::intptr_t ListBoxFind(Desktop& desktop, HWnd window, std::intptr_t after,
+                          std::string_view wanted, bool exact) {
+  std::intptr_t found = lb::kErr;
+  desktop.WithWindow(window, [&](Window& w) {
+    std::size_t n = w.items.size();
+    std::size_t from = after < 0 ? 0 : static_cast<std::size_t>(after) + 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      std::size_t i = (from + k) % n;
+      std::string_view item = w.items[i];
+      bool hit = exact ? EqualsNoCase(item, wanted)
+                       : item.size() >= wanted.size() &&
+                             EqualsNoCase(item.substr(0, wanted.size()), wanted);
+      if (hit) {
+        found = static_cast<std::intptr_t>(i);
+        return;
+      }
+    }
+  });
+  return found;
 }
 
 }  // namespace
@@ -85,129 +319,32 @@ std::intptr_t EditProc(HWnd window, std::uint32_t message, std::uintptr_t wParam
                        std::intptr_t lParam) {
   Desktop* desktop = Desktop::Current();
   if (desktop == nullptr) return 0;
-  // Replaces the selection with `text` as the user would; false when nothing changed.
-  auto replace = [&](std::string_view text, bool canUndo) {
-    bool changed = false;
-    bool full = false;
-    desktop->WithWindow(window, [&](Window& w) {
-      std::size_t start = std::min(w.selStart, w.text.size());
-      std::size_t end = std::min(std::max(w.selEnd, start), w.text.size());
-      std::size_t room =
-          w.limit > w.text.size() - (end - start) ? w.limit - (w.text.size() - (end - start)) : 0;
-      std::string_view fits = text.substr(0, std::min(room, text.size()));
-      full = fits.size() < text.size();
-      if (fits.empty() && start == end) return;
-      if (canUndo) {
-        w.undoText = w.text;
-        w.canUndo = true;
-      }
-      w.text.replace(start, end - start, fits);
-      w.selStart = w.selEnd = start + fits.size();
-      changed = true;
-    });
-    if (full) Notify(*desktop, window, en::kMaxText);
-    if (changed) Notify(*desktop, window, en::kChange);
-    return changed;
-  };
   switch (message) {
-    case wm::kChar: {
-      char c = static_cast<char>(wParam & 0xFF);
-      if (c == '\b') {
-        bool changed = false;
-        desktop->WithWindow(window, [&](Window& w) {
-          std::size_t start = std::min(w.selStart, w.text.size());
-          std::size_t end = std::min(std::max(w.selEnd, start), w.text.size());
-          if (start == end && start == 0) return;
-          if (start == end) --start;
-          w.undoText = w.text;
-          w.canUndo = true;
-          w.text.erase(start, end - start);
-          w.selStart = w.selEnd = start;
-          changed = true;
-        });
-        if (changed) Notify(*desktop, window, en::kChange);
-        return 0;
-      }
-      if (static_cast<unsigned char>(c) < 0x20) return 0;  // no other control keys
-      bool readOnly = false;
-      desktop->WithWindow(window, [&](Window& w) { readOnly = w.style & es::kReadOnly; });
-      if (!readOnly) replace(std::string_view(&c, 1), true);
+    case wm::kChar:
+      EditChar(*desktop, window, static_cast<char>(wParam & 0xFF));
       return 0;
-    }
-    case wm::kSetText: {
-      const char* text = TextParam(lParam);
-      if (!desktop->WithWindow(window, [&](Window& w) {
-            w.text = text;
-            w.selStart = w.selEnd = 0;
-            w.canUndo = false;
-            w.undoText.clear();
-          })) {
-        return 0;
-      }
-      desktop->TextChanged(window);
-      Notify(*desktop, window, en::kChange);
-      return 1;
-    }
-    case em::kLimitText: {
+    case wm::kSetText:
+      return EditSetText(*desktop, window, TextParam(lParam)) ? 1 : 0;
+    case em::kLimitText:
       desktop->WithWindow(window, [&](Window& w) { w.limit = wParam == 0 ? 0x7FFFFFFE : wParam; });
       return 0;
-    }
-    case em::kGetLimitText: {
-      std::size_t limit = 0;
-      desktop->WithWindow(window, [&](Window& w) { limit = w.limit; });
-      return static_cast<std::intptr_t>(limit);
-    }
-    case em::kSetSel: {
-      auto start = static_cast<std::intptr_t>(wParam);
-      desktop->WithWindow(window, [&](Window& w) {
-        std::size_t size = w.text.size();
-        if (start < 0) {
-          w.selStart = w.selEnd = std::min(w.selEnd, size);
-          return;
-        }
-        auto clamp = [&](std::intptr_t v) {
-          return v < 0 ? size : std::min(static_cast<std::size_t>(v), size);
-        };
-        std::size_t a = clamp(start);
-        std::size_t b = clamp(lParam);
-        w.selStart = std::min(a, b);
-        w.selEnd = std::max(a, b);
-      });
-      return 1;
-    }
-    case em::kGetSel: {
-      std::size_t start = 0, end = 0;
-      desktop->WithWindow(window, [&](Window& w) {
-        start = w.selStart;
-        end = w.selEnd;
-      });
-      if (auto* out = reinterpret_cast<std::uint32_t*>(wParam))
-        *out = static_cast<std::uint32_t>(start);
-      if (auto* out = reinterpret_cast<std::uint32_t*>(lParam))
-        *out = static_cast<std::uint32_t>(end);
+    case em::kGetLimitText:
       return static_cast<std::intptr_t>(
-          MakeLong(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)));
-    }
+          ReadWindow<std::size_t>(*desktop, window, 0, [](Window& w) { return w.limit; }));
+    case em::kSetSel:
+      EditSetSelection(*desktop, window, static_cast<std::intptr_t>(wParam), lParam);
+      return 1;
+    case em::kGetSel:
+      return EditGetSelection(*desktop, window, reinterpret_cast<std::uint32_t*>(wParam),
+                              reinterpret_cast<std::uint32_t*>(lParam));
     case em::kReplaceSel:
-      replace(TextParam(lParam), wParam != 0);
+      EditReplaceSelection(*desktop, window, TextParam(lParam), wParam != 0);
       return 0;
-    case em::kCanUndo: {
-      bool canUndo = false;
-      desktop->WithWindow(window, [&](Window& w) { canUndo = w.canUndo; });
-      return canUndo ? 1 : 0;
-    }
+    case em::kCanUndo:
+      return ReadWindow(*desktop, window, false, [](Window& w) { return w.canUndo; }) ? 1 : 0;
     case em::kUndo:
-    case wm::kUndo: {
-      bool undone = false;
-      desktop->WithWindow(window, [&](Window& w) {
-        if (!w.canUndo) return;
-        std::swap(w.text, w.undoText);  // undoing again takes the undo back
-        w.selStart = w.selEnd = w.text.size();
-        undone = true;
-      });
-      if (undone) Notify(*desktop, window, en::kChange);
-      return undone ? 1 : 0;
-    }
+    case wm::kUndo:
+      return EditUndo(*desktop, window) ? 1 : 0;
     case em::kEmptyUndoBuffer:
       desktop->WithWindow(window, [&](Window& w) {
         w.canUndo = false;
@@ -225,121 +362,41 @@ std::intptr_t ListBoxProc(HWnd window, std::uint32_t message, std::uintptr_t wPa
   auto index = static_cast<std::intptr_t>(wParam);
   switch (message) {
     case lb::kAddString:
-    case lb::kInsertString: {
-      std::string item = TextParam(lParam);
-      std::intptr_t at = lb::kErr;
-      desktop->WithWindow(window, [&](Window& w) {
-        auto size = static_cast<std::intptr_t>(w.items.size());
-        if (message == lb::kInsertString) {
-          if (index > size) return;
-          at = index < 0 ? size : index;
-        } else if (w.style & lbs::kSort) {
-          auto it = std::find_if(w.items.begin(), w.items.end(), [&](const std::string& s) {
-            return std::lexicographical_compare(
-                item.begin(), item.end(), s.begin(), s.end(), [](char a, char b) {
-                  return std::tolower(static_cast<unsigned char>(a)) <
-                         std::tolower(static_cast<unsigned char>(b));
-                });
-          });
-          at = it - w.items.begin();
-        } else {
-          at = size;
-        }
-        w.items.insert(w.items.begin() + at, item);
-        if (w.curSel >= at) ++w.curSel;
-      });
-      if (at != lb::kErr) desktop->ListItemAdded(window, item);
-      return at;
-    }
-    case lb::kDeleteString: {
-      std::intptr_t left = lb::kErr;
-      desktop->WithWindow(window, [&](Window& w) {
-        if (index < 0 || static_cast<std::size_t>(index) >= w.items.size()) return;
-        w.items.erase(w.items.begin() + index);
-        if (w.curSel == index) w.curSel = -1;
-        if (w.curSel > index) --w.curSel;
-        left = static_cast<std::intptr_t>(w.items.size());
-      });
-      return left;
-    }
+      return ListBoxAdd(*desktop, window, std::nullopt, TextParam(lParam));
+    case lb::kInsertString:
+      return ListBoxAdd(*desktop, window, index, TextParam(lParam));
+    case lb::kDeleteString:
+      return ListBoxDelete(*desktop, window, index);
     case lb::kResetContent:
       desktop->WithWindow(window, [&](Window& w) {
         w.items.clear();
         w.curSel = -1;
       });
       return 0;
-    case lb::kGetCount: {
-      std::intptr_t count = 0;
-      desktop->WithWindow(window,
-                          [&](Window& w) { count = static_cast<std::intptr_t>(w.items.size()); });
-      return count;
-    }
+    case lb::kGetCount:
+      return ReadWindow<std::intptr_t>(*desktop, window, 0, [](Window& w) {
+        return static_cast<std::intptr_t>(w.items.size());
+      });
     case lb::kGetText:
-    case lb::kGetTextLen: {
-      // lb::kGetText copies into a buffer the caller sized with lb::kGetTextLen.
-      std::intptr_t length = lb::kErr;
-      desktop->WithWindow(window, [&](Window& w) {
-        if (index < 0 || static_cast<std::size_t>(index) >= w.items.size()) return;
-        const std::string& item = w.items[static_cast<std::size_t>(index)];
-        length = static_cast<std::intptr_t>(item.size());
-        if (message == lb::kGetText && lParam != 0) {
-          char* buffer = reinterpret_cast<char*>(lParam);
-          std::memcpy(buffer, item.c_str(), item.size() + 1);
-        }
-      });
-      return length;
-    }
-    case lb::kSetCurSel: {
-      std::intptr_t result = lb::kErr;
-      desktop->WithWindow(window, [&](Window& w) {
-        if (w.style & lbs::kNoSel) return;
-        if (index < 0) {
-          w.curSel = -1;
-          return;
-        }
-        if (static_cast<std::size_t>(index) >= w.items.size()) return;
-        w.curSel = static_cast<int>(index);
-        result = index;
-      });
-      return result;
-    }
-    case lb::kGetCurSel: {
-      std::intptr_t sel = lb::kErr;
-      desktop->WithWindow(window, [&](Window& w) { sel = w.curSel; });
-      return sel;
-    }
+      // Copies into a buffer the caller sized with lb::kGetTextLen.
+      return ListBoxText(*desktop, window, index, reinterpret_cast<char*>(lParam));
+    case lb::kGetTextLen:
+      return ListBoxText(*desktop, window, index, nullptr);
+    case lb::kSetCurSel:
+      return ListBoxSetSelection(*desktop, window, index);
+    case lb::kGetCurSel:
+      return ReadWindow<std::intptr_t>(*desktop, window, lb::kErr,
+                                       [](Window& w) { return w.curSel; });
     case lb::kFindString:
-    case lb::kFindStringExact: {
-      std::string wanted = TextParam(lParam);
-      std::intptr_t found = lb::kErr;
-      desktop->WithWindow(window, [&](Window& w) {
-        std::size_t n = w.items.size();
-        std::size_t from = index < 0 ? 0 : static_cast<std::size_t>(index) + 1;
-        for (std::size_t k = 0; k < n; ++k) {
-          std::size_t i = (from + k) % n;
-          const std::string& item = w.items[i];
-          bool hit =
-              message == lb::kFindStringExact
-                  ? EqualsNoCase(item, wanted)
-                  : item.size() >= wanted.size() &&
-                        EqualsNoCase(std::string_view(item).substr(0, wanted.size()), wanted);
-          if (hit) {
-            found = static_cast<std::intptr_t>(i);
-            return;
-          }
-        }
-      });
-      return found;
-    }
+      return ListBoxFind(*desktop, window, index, TextParam(lParam), false);
+    case lb::kFindStringExact:
+      return ListBoxFind(*desktop, window, index, TextParam(lParam), true);
     case lb::kSetHorizontalExtent:
       desktop->WithWindow(window,
                           [&](Window& w) { w.horizontalExtent = static_cast<int>(wParam); });
       return 0;
-    case lb::kGetHorizontalExtent: {
-      int extent = 0;
-      desktop->WithWindow(window, [&](Window& w) { extent = w.horizontalExtent; });
-      return extent;
-    }
+    case lb::kGetHorizontalExtent:
+      return ReadWindow(*desktop, window, 0, [](Window& w) { return w.horizontalExtent; });
   }
   return desktop->DefWindowProc(window, message, wParam, lParam);
 }

@@ -40,12 +40,19 @@ struct CallPath {
   }
 };
 
-/// The start of a call on one path: the fault injected for `kind` on it, then its parse error,
-/// then whether its drive is ready; `drive` gets the drive's state.
+/// The entry of every call of the service: the fault injected for `kind` on the call's (first)
+/// path, then that path's parse error. The only place the service asks for faults (the
+/// handles it opens ask for theirs in open_file.cpp).
+Error StartCall(Machine& machine, std::string_view kind, const CallPath& call) {
+  if (Error e = machine.faults().Check(kind, call.faultPath)) return e;
+  return call.parseError;
+}
+
+/// The start of a call on one path: StartCall, then whether its drive is ready; `drive` gets
+/// the drive's state.
 Error BeginPathCall(Machine& machine, std::string_view kind, const CallPath& call,
                     DriveState& drive) {
-  if (Error e = machine.faults().Check(kind, call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
+  if (Error e = StartCall(machine, kind, call)) return e;
   drive = ReadDriveState(machine, call.dos.drive);
   return CheckDriveReady(drive);
 }
@@ -59,6 +66,134 @@ bool SameFolder(int a, int b) {
   struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+/// An existing entry that a move would replace: it must be a file (or a link) like the
+/// source, writable, and deletable by every handle open on it.
+Error CheckReplaceable(const ResolvedPath& src, const ResolvedPath& dst) {
+  if (S_ISDIR(src.st.st_mode) || S_ISDIR(dst.st.st_mode)) return err::kAccessDenied;
+  if (!S_ISREG(dst.st.st_mode)) return err::kSuccess;
+  if ((dst.st.st_mode & S_IWUSR) == 0) return err::kAccessDenied;
+  UniqueFd fd(::openat(dst.parentFd, dst.name.c_str(),
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return err::kSuccess;
+  return WithDeleteAccess(fd.get(), [] { return err::kSuccess; });
+}
+
+/// The folder a search lists, open: its entry resolved in its own parent (`.` and `..` need
+/// both).
+struct SearchFolder {
+  ResolvedPath entry;
+  UniqueFd fd;
+  std::string relative;  ///< host path below the drive folder
+
+  std::string RelativeOf(const std::string& name) const {
+    return relative.empty() ? name : relative + "/" + name;
+  }
+};
+
+Error OpenSearchFolder(DrivePaths& paths, const DosPath& dos, SearchFolder& folder) {
+  if (Error e = paths.Resolve(dos, folder.entry)) return e;
+  if (!folder.entry.exists) return err::kPathNotFound;
+  struct stat st {};
+  if (paths.Follow(folder.entry, st, &folder.fd) != err::kSuccess || !S_ISDIR(st.st_mode)) {
+    return err::kPathNotFound;
+  }
+  folder.relative = folder.entry.Relative();
+  return err::kSuccess;
+}
+
+/// What a search reports of an entry of the folder: a link shows as what it names beneath the
+/// drive (or as itself, empty, when it names nothing there); nothing for an entry that is no
+/// file, folder or link.
+std::optional<FindData> FoundEntry(const SearchFolder& folder, const std::string& name,
+                                   const std::string& alias) {
+  struct stat st {};
+  if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  std::optional<std::uint32_t> stored;
+  if (S_ISLNK(st.st_mode)) {
+    UniqueFd target(OpenBeneath(folder.entry.rootFd, folder.RelativeOf(name), O_PATH));
+    struct stat tst {};
+    if (target.valid() && ::fstat(target.get(), &tst) == 0) {
+      st = tst;
+      stored = ReadStoredAttributes(FdPath(target.get()), true);
+    } else {
+      st.st_size = 0;
+    }
+  } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    stored = ReadStoredAttributesAt(folder.fd.get(), name);
+  } else {
+    return std::nullopt;
+  }
+  FindData data;
+  data.attributes = DosAttributes(st, stored);
+  data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+  data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
+  data.name = name;
+  data.shortName = alias;
+  return data;
+}
+
+/// A search for one name without wildcards: the entry of that name or alias.
+Error FindNamed(DrivePaths& paths, const SearchFolder& folder, const std::string& name,
+                std::vector<FindData>& found) {
+  struct stat st {};
+  auto actual = paths.LookupName(folder.fd.get(), name, st);
+  if (!actual) return err::kFileNotFound;
+  auto alias = paths.cache().AliasOf(folder.fd.get(), *actual);
+  if (auto data = FoundEntry(folder, *actual, alias.value_or(std::string()))) {
+    found.push_back(std::move(*data));
+  }
+  return err::kSuccess;
+}
+
+/// Sorts without regard to case (then by the name itself), each key made once.
+void SortByName(std::vector<FindData>& found) {
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) keys.emplace_back(UpperCase(found[i].name), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : found[a.second].name < found[b.second].name;
+  });
+  std::vector<FindData> sorted;
+  sorted.reserve(found.size());
+  for (const auto& key : keys) sorted.push_back(std::move(found[key.second]));
+  found = std::move(sorted);
+}
+
+/// A search with wildcards: the entries whose name or alias matches, sorted by name.
+Error FindMatching(DrivePaths& paths, const SearchFolder& folder, const std::string& pattern,
+                   std::vector<FindData>& found) {
+  std::vector<DirCache::Entry> listing;
+  if (!paths.cache().List(folder.fd.get(), listing)) return err::kPathNotFound;
+  for (const auto& entry : listing) {
+    if (MatchesDosPattern(pattern, entry.name) ||
+        (!entry.alias.empty() && MatchesDosPattern(pattern, entry.alias))) {
+      if (auto data = FoundEntry(folder, entry.name, entry.alias)) {
+        found.push_back(std::move(*data));
+      }
+    }
+  }
+  SortByName(found);
+  return err::kSuccess;
+}
+
+/// `.` and `..` of a folder below a root, those the pattern matches.
+std::vector<FindData> DotEntries(const SearchFolder& folder, const std::string& pattern) {
+  std::vector<FindData> dots;
+  for (const char* dot : {".", ".."}) {
+    if (!MatchesDosPattern(pattern, dot)) continue;
+    struct stat st {};
+    int fd = dot[1] == '\0' ? folder.fd.get() : folder.entry.parentFd;
+    if (::fstat(fd, &st) != 0) continue;
+    std::optional<std::uint32_t> stored = ReadStoredAttributes(FdPath(fd), true);
+    FindData data;
+    data.attributes = DosAttributes(st, stored);
+    data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
+    data.name = dot;
+    dots.push_back(std::move(data));
+  }
+  return dots;
 }
 
 }  // namespace
@@ -75,85 +210,94 @@ FilesService::FilesService(Machine& machine)
   for (char letter : letters) MakeHostFolders(machine.DriveFolder(letter));
 }
 
-Error FilesService::ResolveReady(std::string_view text, ResolvedPath& path, bool wildcardLast) {
-  DosPath dos;
-  if (Error e = ParseDosPath(text, dos, wildcardLast)) return e;
-  if (Error e = CheckDriveReady(ReadDriveState(machine_, dos.drive))) return e;
-  return paths_.Resolve(dos, path);
-}
-
 void FilesService::RememberAlias(int parentFd, const std::string& name) {
   // Numbering the alias keeps it with the entry.
   if (!IsShortName(name)) paths_.cache().AliasOf(parentFd, name);
 }
 
-Error FilesService::OpenResolved(ResolvedPath& path, std::uint32_t access, std::uint32_t share,
-                                 Disposition disposition, std::uint32_t attributes,
-                                 bool strictAttributes, HostOpen& out) {
-  const bool writes = (access & access::kWrite) != 0;
-  const bool truncates =
-      disposition == Disposition::kCreateAlways || disposition == Disposition::kTruncateExisting;
+Error FilesService::OpenResolved(ResolvedPath& path, const OpenRequest& request, HostOpen& out) {
   const DriveState drive = ReadDriveState(machine_, path.dos.drive);
-  bool existed = path.exists;
   std::optional<std::uint32_t> oldStored;
-  for (int attempt = 0;; ++attempt) {
-    existed = path.exists;
-    if (existed) {
-      struct stat st {};
-      if (Error e = paths_.Follow(path, st)) return e;
-      if (!S_ISREG(st.st_mode)) return err::kAccessDenied;
-      if (disposition == Disposition::kCreateNew) return err::kFileExists;
-      if (writes || truncates) {
-        if (Error e = CheckDriveWritable(drive)) return e;
-        if ((st.st_mode & S_IWUSR) == 0) return err::kAccessDenied;
-      }
-      out.hostPath = paths_.HostPath(path.dos.drive, path.Relative());
-      if (disposition == Disposition::kCreateAlways) {
-        oldStored = ReadStoredAttributes(out.hostPath, true);
-        std::uint32_t kept = oldStored.value_or(0) & (attr::kHidden | attr::kSystem);
-        if (strictAttributes && (kept & ~attributes) != 0) return err::kAccessDenied;
-      }
-      out.fd = UniqueFd(
-          OpenBeneath(path.rootFd, path.Relative(), (writes || truncates) ? O_RDWR : O_RDONLY));
-      if (!out.fd.valid()) return ErrnoError();
+  for (bool firstAttempt = true;; firstAttempt = false) {
+    if (path.exists) {
+      if (Error e = OpenExisting(path, request, drive, out, oldStored)) return e;
       break;
     }
-    if (disposition == Disposition::kOpenExisting ||
-        disposition == Disposition::kTruncateExisting) {
-      return err::kFileNotFound;
-    }
-    if (Error e = CheckDriveWritable(drive)) return e;
-    const std::string& name = path.WrittenName();
-    mode_t mode = (attributes & attr::kReadOnly) != 0 ? 0444 : 0644;
-    int fd = ::openat(path.parentFd, name.c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      out.fd = UniqueFd(fd);
-      out.created = true;
-      path.name = name;
-      path.exists = true;
-      out.hostPath = paths_.HostPath(path.dos.drive, path.Relative());
-      RememberAlias(path.parentFd, name);
-      break;
-    }
-    if (errno != EEXIST || attempt > 0) return ErrnoError(err::kPathNotFound);
-    // Someone created it meanwhile (perhaps in another case): open what is there now.
-    auto actual = paths_.LookupName(path.parentFd, name, path.st);
-    if (!actual) return err::kAccessDenied;
-    path.name = *actual;
-    path.exists = true;
+    bool raced = false;
+    if (Error e = CreateMissing(path, request, drive, firstAttempt, out, raced)) return e;
+    if (!raced) break;
   }
-  if (Error e = AcquireShareMode(out.fd.get(), access, share)) return e;
-  std::uint32_t requested = attributes & (attr::kHidden | attr::kSystem);
+  return SettleOpened(path, request, oldStored, out);
+}
+
+Error FilesService::OpenExisting(ResolvedPath& path, const OpenRequest& request,
+                                 const DriveState& drive, HostOpen& out,
+                                 std::optional<std::uint32_t>& oldStored) {
+  struct stat st {};
+  if (Error e = paths_.Follow(path, st)) return e;
+  if (!S_ISREG(st.st_mode)) return err::kAccessDenied;
+  if (request.disposition == Disposition::kCreateNew) return err::kFileExists;
+  const bool changes = request.Writes() || request.Truncates();
+  if (changes) {
+    if (Error e = CheckDriveWritable(drive)) return e;
+    if ((st.st_mode & S_IWUSR) == 0) return err::kAccessDenied;
+  }
+  out.hostPath = paths_.HostPath(path.dos.drive, path.Relative());
+  if (request.disposition == Disposition::kCreateAlways) {
+    oldStored = ReadStoredAttributes(out.hostPath, true);
+    std::uint32_t kept = oldStored.value_or(0) & (attr::kHidden | attr::kSystem);
+    if (request.strictAttributes && (kept & ~request.attributes) != 0) return err::kAccessDenied;
+  }
+  out.fd = UniqueFd(OpenBeneath(path.rootFd, path.Relative(), changes ? O_RDWR : O_RDONLY));
+  if (!out.fd.valid()) return ErrnoError();
+  return err::kSuccess;
+}
+
+Error FilesService::CreateMissing(ResolvedPath& path, const OpenRequest& request,
+                                  const DriveState& drive, bool firstAttempt, HostOpen& out,
+                                  bool& raced) {
+  raced = false;
+  if (request.disposition == Disposition::kOpenExisting ||
+      request.disposition == Disposition::kTruncateExisting) {
+    return err::kFileNotFound;
+  }
+  if (Error e = CheckDriveWritable(drive)) return e;
+  const std::string& name = path.WrittenName();
+  mode_t mode = (request.attributes & attr::kReadOnly) != 0 ? 0444 : 0644;
+  int fd = ::openat(path.parentFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
+  if (fd >= 0) {
+    out.fd = UniqueFd(fd);
+    out.created = true;
+    path.name = name;
+    path.exists = true;
+    out.hostPath = paths_.HostPath(path.dos.drive, path.Relative());
+    RememberAlias(path.parentFd, name);
+    return err::kSuccess;
+  }
+  if (errno != EEXIST || !firstAttempt) return ErrnoError(err::kPathNotFound);
+  // Someone created it meanwhile (perhaps in another case): what is there now is to be opened.
+  auto actual = paths_.LookupName(path.parentFd, name, path.st);
+  if (!actual) return err::kAccessDenied;
+  path.name = *actual;
+  path.exists = true;
+  raced = true;
+  return err::kSuccess;
+}
+
+Error FilesService::SettleOpened(ResolvedPath& path, const OpenRequest& request,
+                                 std::optional<std::uint32_t> oldStored, HostOpen& out) {
+  if (Error e = AcquireShareMode(out.fd.get(), request.access, request.share)) return e;
+  std::uint32_t requested = request.attributes & (attr::kHidden | attr::kSystem);
   if (out.created) {
     if (requested != 0 && !WriteStoredAttributes(out.hostPath, requested | attr::kArchive, true)) {
       ::unlinkat(path.parentFd, path.name.c_str(), 0);
       return err::kAccessDenied;
     }
     changes_.Note(path.dos.drive);
-  } else if (truncates) {
+  } else if (request.Truncates()) {
     if (::ftruncate(out.fd.get(), 0) != 0) return ErrnoError();
-    if (disposition == Disposition::kCreateAlways && requested != 0) {
+    if (request.disposition == Disposition::kCreateAlways && requested != 0) {
       std::uint32_t kept = oldStored.value_or(0) & (attr::kHidden | attr::kSystem);
       WriteStoredAttributes(out.hostPath, kept | requested | attr::kArchive, true);
     }
@@ -167,8 +311,7 @@ Error FilesService::Open(std::string_view text, std::uint32_t desiredAccess,
                          std::unique_ptr<File>& file) {
   file.reset();
   CallPath call(text);
-  if (Error e = machine_.faults().Check("CreateFile", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
+  if (Error e = StartCall(machine_, "CreateFile", call)) return e;
   if (static_cast<std::uint32_t>(disposition) < 1 || static_cast<std::uint32_t>(disposition) > 5) {
     return err::kInvalidParameter;
   }
@@ -178,7 +321,8 @@ Error FilesService::Open(std::string_view text, std::uint32_t desiredAccess,
   if (path.IsRoot()) return err::kAccessDenied;
   if (call.dos.trailingSeparator) return err::kInvalidName;
   HostOpen host;
-  if (Error e = OpenResolved(path, desiredAccess, shareMode, disposition, attributes, true, host)) {
+  if (Error e =
+          OpenResolved(path, {desiredAccess, shareMode, disposition, attributes, true}, host)) {
     return e;
   }
   file = std::make_unique<OpenFile>(machine_, changes_, std::move(host.fd), call.dos.Text(),
@@ -189,97 +333,23 @@ Error FilesService::Open(std::string_view text, std::uint32_t desiredAccess,
 Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entries) {
   entries.clear();
   CallPath call(pattern, true);
-  if (Error e = machine_.faults().Check("FindFirstFile", call.faultPath)) return e;
-  if (call.parseError) return call.parseError;
+  if (Error e = StartCall(machine_, "FindFirstFile", call)) return e;
   if (call.dos.IsRoot() || call.dos.trailingSeparator) return err::kFileNotFound;
   if (Error e = CheckDriveReady(ReadDriveState(machine_, call.dos.drive))) return e;
   const std::string pat = call.dos.parts.back();
   DosPath folderDos = call.dos;
   folderDos.parts.pop_back();
   folderDos.trailingSeparator = false;
-
-  // The folder searched, resolved as an entry of its own parent (`.` and `..` need both).
-  ResolvedPath folder;
-  if (Error e = paths_.Resolve(folderDos, folder)) return e;
-  if (!folder.exists) return err::kPathNotFound;
-  UniqueFd dirFd;
-  struct stat dirStat {};
-  if (paths_.Follow(folder, dirStat, &dirFd) != err::kSuccess || !S_ISDIR(dirStat.st_mode)) {
-    return err::kPathNotFound;
-  }
-  const std::string folderRel = folder.Relative();
-  auto relOf = [&](const std::string& name) {
-    return folderRel.empty() ? name : folderRel + "/" + name;
-  };
+  SearchFolder folder;
+  if (Error e = OpenSearchFolder(paths_, folderDos, folder)) return e;
 
   std::vector<FindData> found;
-  auto add = [&](const std::string& name, const std::string& alias) {
-    FindData data;
-    struct stat st {};
-    if (::fstatat(dirFd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    std::optional<std::uint32_t> stored;
-    if (S_ISLNK(st.st_mode)) {
-      UniqueFd target(OpenBeneath(folder.rootFd, relOf(name), O_PATH));
-      struct stat tst {};
-      if (target.valid() && ::fstat(target.get(), &tst) == 0) {
-        st = tst;
-        stored = ReadStoredAttributes(FdPath(target.get()), true);
-      } else {
-        st.st_size = 0;  // a link out of the drive or to nothing shows as the link itself
-      }
-    } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-      stored = ReadStoredAttributesAt(dirFd.get(), name);
-    } else {
-      return;
-    }
-    data.attributes = DosAttributes(st, stored);
-    data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-    data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
-    data.name = name;
-    data.shortName = alias;
-    found.push_back(std::move(data));
-  };
-
   if (!HasWildcards(pat)) {
-    struct stat st {};
-    auto actual = paths_.LookupName(dirFd.get(), pat, st);
-    if (!actual) return err::kFileNotFound;
-    auto alias = paths_.cache().AliasOf(dirFd.get(), *actual);
-    add(*actual, alias.value_or(std::string()));
+    if (Error e = FindNamed(paths_, folder, pat, found)) return e;
   } else {
-    std::vector<DirCache::Entry> listing;
-    if (!paths_.cache().List(dirFd.get(), listing)) return err::kPathNotFound;
-    for (const auto& entry : listing) {
-      if (MatchesDosPattern(pat, entry.name) ||
-          (!entry.alias.empty() && MatchesDosPattern(pat, entry.alias))) {
-        add(entry.name, entry.alias);
-      }
-    }
-    // Sorted without regard to case (then by the name itself), each key made once.
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) keys.emplace_back(UpperCase(found[i].name), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : found[a.second].name < found[b.second].name;
-    });
-    std::vector<FindData> sorted;
-    sorted.reserve(found.size());
-    for (const auto& key : keys) sorted.push_back(std::move(found[key.second]));
-    found = std::move(sorted);
+    if (Error e = FindMatching(paths_, folder, pat, found)) return e;
     if (!folderDos.IsRoot()) {
-      std::vector<FindData> dots;
-      for (const char* dot : {".", ".."}) {
-        if (!MatchesDosPattern(pat, dot)) continue;
-        struct stat st {};
-        int fd = dot[1] == '\0' ? dirFd.get() : folder.parentFd;
-        if (::fstat(fd, &st) != 0) continue;
-        std::optional<std::uint32_t> stored = ReadStoredAttributes(FdPath(fd), true);
-        FindData data;
-        data.attributes = DosAttributes(st, stored);
-        data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
-        data.name = dot;
-        dots.push_back(std::move(data));
-      }
+      std::vector<FindData> dots = DotEntries(folder, pat);
       found.insert(found.begin(), dots.begin(), dots.end());
     }
   }
@@ -328,74 +398,67 @@ Error FilesService::ReplaceFile(std::string_view from, std::string_view to) {
 
 Error FilesService::Move(std::string_view from, std::string_view to, bool replace) {
   CallPath source(from);
-  if (Error e = machine_.faults().Check(replace ? "MoveFileEx" : "MoveFile", source.faultPath)) {
-    return e;
-  }
-  if (source.parseError) return source.parseError;
+  if (Error e = StartCall(machine_, replace ? "MoveFileEx" : "MoveFile", source)) return e;
   CallPath target(to);
   if (target.parseError) return target.parseError;
-  const DriveState sourceDrive = ReadDriveState(machine_, source.dos.drive);
-  const DriveState targetDrive = ReadDriveState(machine_, target.dos.drive);
-  if (Error e = CheckDriveReady(sourceDrive)) return e;
   ResolvedPath src;
-  if (Error e = paths_.Resolve(source.dos, src)) return e;
-  if (src.IsRoot()) return err::kAccessDenied;
-  if (!src.exists) return err::kFileNotFound;
-  if (Error e = CheckDriveReady(targetDrive)) return e;
   ResolvedPath dst;
-  if (Error e = paths_.Resolve(target.dos, dst)) return e;
-  if (dst.IsRoot()) return err::kAccessDenied;
-  if (Error e = CheckDriveWritable(sourceDrive)) return e;
-  if (Error e = CheckDriveWritable(targetDrive)) return e;
-  const bool sourceIsDir = S_ISDIR(src.st.st_mode);
-  const bool sameDrive = source.dos.drive == target.dos.drive;
-
-  auto rename = [&](const std::string& newName, unsigned flags) -> Error {
-    auto doRename = [&]() -> Error {
-      if (::renameat2(src.parentFd, src.name.c_str(), dst.parentFd, newName.c_str(), flags) == 0) {
-        return err::kSuccess;
-      }
-      if (errno == EEXIST) return err::kAlreadyExists;
-      if (errno == EINVAL || errno == ENOTEMPTY) return err::kAccessDenied;
-      return ErrnoError(err::kPathNotFound);
-    };
-    Error e;
-    UniqueFd fd;
-    if (S_ISREG(src.st.st_mode)) {
-      fd = UniqueFd(::openat(src.parentFd, src.name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    }
-    e = fd.valid() ? WithDeleteAccess(fd.get(), doRename) : doRename();
-    if (e == err::kSuccess) {
-      changes_.Note(source.dos.drive);
-      RememberAlias(dst.parentFd, newName);
-    }
-    return e;
-  };
-
+  if (Error e = ResolveMoveEnds(source.dos, target.dos, src, dst)) return e;
+  const bool sameDrive = src.dos.drive == dst.dos.drive;
   if (dst.exists && sameDrive && dst.name == src.name && SameFolder(dst.parentFd, src.parentFd)) {
     // The same entry: at most a change of the case of its name.
     if (dst.WrittenName() == src.name) return err::kSuccess;
-    return rename(dst.WrittenName(), 0);
+    return Rename(src, dst, dst.WrittenName(), 0);
   }
   if (dst.exists) {
     if (!replace) return err::kAlreadyExists;
-    if (sourceIsDir || S_ISDIR(dst.st.st_mode)) return err::kAccessDenied;
-    if (S_ISREG(dst.st.st_mode)) {
-      if ((dst.st.st_mode & S_IWUSR) == 0) return err::kAccessDenied;
-      UniqueFd fd(::openat(dst.parentFd, dst.name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-      if (fd.valid()) {
-        if (Error e = WithDeleteAccess(fd.get(), [] { return err::kSuccess; })) return e;
-      }
-    }
+    if (Error e = CheckReplaceable(src, dst)) return e;
   }
   if (!sameDrive) {
-    if (sourceIsDir) return kNotSameDevice;
+    if (S_ISDIR(src.st.st_mode)) return kNotSameDevice;
     if (Error e = CopyResolved(src, dst, !replace)) return e;
     return Unlink(src, 0);
   }
-  return rename(dst.exists ? dst.name : dst.WrittenName(), replace ? 0 : RENAME_NOREPLACE);
+  return Rename(src, dst, dst.exists ? dst.name : dst.WrittenName(),
+                replace ? 0 : RENAME_NOREPLACE);
+}
+
+Error FilesService::ResolveMoveEnds(const DosPath& source, const DosPath& target, ResolvedPath& src,
+                                    ResolvedPath& dst) {
+  const DriveState sourceDrive = ReadDriveState(machine_, source.drive);
+  const DriveState targetDrive = ReadDriveState(machine_, target.drive);
+  if (Error e = CheckDriveReady(sourceDrive)) return e;
+  if (Error e = paths_.Resolve(source, src)) return e;
+  if (src.IsRoot()) return err::kAccessDenied;
+  if (!src.exists) return err::kFileNotFound;
+  if (Error e = CheckDriveReady(targetDrive)) return e;
+  if (Error e = paths_.Resolve(target, dst)) return e;
+  if (dst.IsRoot()) return err::kAccessDenied;
+  if (Error e = CheckDriveWritable(sourceDrive)) return e;
+  return CheckDriveWritable(targetDrive);
+}
+
+Error FilesService::Rename(ResolvedPath& src, ResolvedPath& dst, const std::string& newName,
+                           unsigned flags) {
+  auto rename = [&]() -> Error {
+    if (::renameat2(src.parentFd, src.name.c_str(), dst.parentFd, newName.c_str(), flags) == 0) {
+      return err::kSuccess;
+    }
+    if (errno == EEXIST) return err::kAlreadyExists;
+    if (errno == EINVAL || errno == ENOTEMPTY) return err::kAccessDenied;
+    return ErrnoError(err::kPathNotFound);
+  };
+  UniqueFd fd;
+  if (S_ISREG(src.st.st_mode)) {
+    fd = UniqueFd(::openat(src.parentFd, src.name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+  Error e = fd.valid() ? WithDeleteAccess(fd.get(), rename) : rename();
+  if (e == err::kSuccess) {
+    changes_.Note(src.dos.drive);
+    RememberAlias(dst.parentFd, newName);
+  }
+  return e;
 }
 
 Error FilesService::CopyResolved(ResolvedPath& src, ResolvedPath& dst, bool failIfExists) {
@@ -405,14 +468,16 @@ Error FilesService::CopyResolved(ResolvedPath& src, ResolvedPath& dst, bool fail
   if (dst.IsRoot()) return err::kAccessDenied;
   if (dst.exists && failIfExists) return err::kFileExists;
   HostOpen in;
-  if (Error e = OpenResolved(src, access::kRead, share::kRead, Disposition::kOpenExisting, 0, false,
-                             in)) {
+  if (Error e = OpenResolved(
+          src, {access::kRead, share::kRead, Disposition::kOpenExisting, 0, false}, in)) {
     return e;
   }
   HostOpen out;
-  if (Error e = OpenResolved(dst, access::kWrite, share::kNone,
-                             failIfExists ? Disposition::kCreateNew : Disposition::kCreateAlways,
-                             attr::kNormal, false, out)) {
+  if (Error e = OpenResolved(dst,
+                             {access::kWrite, share::kNone,
+                              failIfExists ? Disposition::kCreateNew : Disposition::kCreateAlways,
+                              attr::kNormal, false},
+                             out)) {
     return e;
   }
   char buffer[65536];
@@ -442,8 +507,7 @@ Error FilesService::CopyResolved(ResolvedPath& src, ResolvedPath& dst, bool fail
 
 Error FilesService::CopyFile(std::string_view from, std::string_view to, bool failIfExists) {
   CallPath source(from);
-  if (Error e = machine_.faults().Check("CopyFile", source.faultPath)) return e;
-  if (source.parseError) return source.parseError;
+  if (Error e = StartCall(machine_, "CopyFile", source)) return e;
   CallPath target(to);
   if (target.parseError) return target.parseError;
   if (Error e = CheckDriveReady(ReadDriveState(machine_, source.dos.drive))) return e;
@@ -617,8 +681,8 @@ Error FilesService::GetTempFileName(std::string_view folderText, std::string_vie
     ResolvedPath file;
     if (Error e = paths_.Resolve(fileDos, file)) return e;
     HostOpen host;
-    Error e = OpenResolved(file, access::kWrite, share::kNone, Disposition::kCreateNew,
-                           attr::kNormal, false, host);
+    Error e = OpenResolved(
+        file, {access::kWrite, share::kNone, Disposition::kCreateNew, attr::kNormal, false}, host);
     if (e == err::kSuccess) {
       result = base + name;
       return err::kSuccess;

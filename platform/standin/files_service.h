@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -34,24 +35,49 @@ class FilesService final : public Files {
   Error GetTempFileName(std::string_view folder, std::string_view prefix, std::uint32_t unique,
                         std::string& path) override;
 
-  DrivePaths& paths() { return paths_; }
-
  private:
   struct HostOpen {
     UniqueFd fd;
     std::string hostPath;
     bool created = false;
   };
-  /// Parses and resolves a path and checks its drive is ready.
-  Error ResolveReady(std::string_view text, ResolvedPath& path, bool wildcardLast = false);
-  /// CreateFile after the fault check: `strictAttributes` refuses to recreate a hidden or
-  /// system file with attributes that lack those bits, as CreateFile does.
-  Error OpenResolved(ResolvedPath& path, std::uint32_t access, std::uint32_t share,
-                     Disposition disposition, std::uint32_t attributes, bool strictAttributes,
-                     HostOpen& out);
+  /// What an open asks for. `strictAttributes` refuses to recreate a hidden or system file
+  /// with attributes that lack those bits, as CreateFile does.
+  struct OpenRequest {
+    std::uint32_t access = 0;
+    std::uint32_t share = 0;
+    Disposition disposition = Disposition::kOpenExisting;
+    std::uint32_t attributes = 0;
+    bool strictAttributes = false;
+
+    bool Writes() const { return (access & access::kWrite) != 0; }
+    bool Truncates() const {
+      return disposition == Disposition::kCreateAlways ||
+             disposition == Disposition::kTruncateExisting;
+    }
+  };
+  /// CreateFile after the fault check, on a resolved path.
+  Error OpenResolved(ResolvedPath& path, const OpenRequest& request, HostOpen& out);
+  /// Opens the file the path names; `oldStored` gets its stored attributes when it is to be
+  /// recreated.
+  Error OpenExisting(ResolvedPath& path, const OpenRequest& request, const DriveState& drive,
+                     HostOpen& out, std::optional<std::uint32_t>& oldStored);
+  /// Creates the missing file; `raced` when someone made it meanwhile (the path then names
+  /// what is there, to be opened instead), which only the first attempt may meet.
+  Error CreateMissing(ResolvedPath& path, const OpenRequest& request, const DriveState& drive,
+                      bool firstAttempt, HostOpen& out, bool& raced);
+  /// After the open: the share mode, the hidden and system bits asked for, the truncation.
+  Error SettleOpened(ResolvedPath& path, const OpenRequest& request,
+                     std::optional<std::uint32_t> oldStored, HostOpen& out);
   /// Keeps the alias of a name the machine just made, so that it is numbered in creation order.
   void RememberAlias(int parentFd, const std::string& name);
   Error Move(std::string_view from, std::string_view to, bool replace);
+  /// Resolves both ends of a move, with the drive checks in the order MoveFile makes them.
+  Error ResolveMoveEnds(const DosPath& source, const DosPath& target, ResolvedPath& src,
+                        ResolvedPath& dst);
+  /// Renames the source entry to `newName` in the target's folder, once no open refuses to
+  /// share deletion.
+  Error Rename(ResolvedPath& src, ResolvedPath& dst, const std::string& newName, unsigned flags);
   Error CopyResolved(ResolvedPath& source, ResolvedPath& target, bool failIfExists);
   /// Deletes the entry (a file or a link) once no open refuses to share deletion.
   Error Unlink(ResolvedPath& path, int flags);

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exported.h"
+
 namespace plat::standin {
 
-class IniText {
+class TV_PLATFORM_API IniText {
  public:
   struct Options {
     /// Cut a value at a `;` that follows a blank (the machine's own files allow such notes).

@@ -40,19 +40,16 @@ std::optional<DriveType> ParseDriveType(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace
+// Sets `error` to the message for a value that cannot be read; false.
+bool BadValue(std::string& error, std::string_view section, std::string_view key,
+              std::string_view value) {
+  error = "machine.ini: [" + std::string(section) + "] " + std::string(key) + "=" +
+          std::string(value) + " is not a valid value";
+  return false;
+}
 
-std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::string& error) {
-  MachineConfig config;
-  config.ini_ = IniText(text, IniText::Options{true, "\n"});
-  const IniText& ini = config.ini_;
-  SystemConfig& sys = config.system_;
-  auto bad = [&](std::string_view section, std::string_view key, const std::string& value) {
-    error = "machine.ini: [" + std::string(section) + "] " + std::string(key) + "=" + value +
-            " is not a valid value";
-    return std::nullopt;
-  };
-
+// The [system] section; false, with `error` set, at the first value that cannot be read.
+bool ParseSystem(const IniText& ini, SystemConfig& sys, std::string& error) {
   if (auto v = ini.Get("system", "platform")) {
     if (*v == "95") {
       sys.platformId = 1, sys.majorVersion = 4, sys.minorVersion = 0;
@@ -61,11 +58,11 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
     } else if (EqualsNoCase(*v, "NT")) {
       sys.platformId = 2, sys.majorVersion = 4, sys.minorVersion = 0;
     } else {
-      return bad("system", "platform", *v);
+      return BadValue(error, "system", "platform", *v);
     }
   }
   if (auto v = ini.Get("system", "build"); v && !v->empty()) {
-    if (!ParseNumber(*v, sys.build)) return bad("system", "build", *v);
+    if (!ParseNumber(*v, sys.build)) return BadValue(error, "system", "build", *v);
   }
   if (auto v = ini.Get("system", "windows"); v && !v->empty()) sys.windows = *v;
   if (auto v = ini.Get("system", "temp"); v && !v->empty()) sys.temp = *v;
@@ -75,7 +72,7 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
     sys.speed = std::strtod(v->c_str(), &end);
     // Up to a million: beyond that the clock would leave the range of file times in days.
     if (end != v->c_str() + v->size() || !(sys.speed >= 0 && sys.speed <= 1e6)) {
-      return bad("system", "speed", *v);
+      return BadValue(error, "system", "speed", *v);
     }
   }
   if (auto v = ini.Get("system", "screen"); v && !v->empty()) {
@@ -83,76 +80,98 @@ std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::st
     if (x == std::string::npos ||
         !ParseNumber(std::string_view(*v).substr(0, x), sys.screenWidth) ||
         !ParseNumber(std::string_view(*v).substr(x + 1), sys.screenHeight)) {
-      return bad("system", "screen", *v);
+      return BadValue(error, "system", "screen", *v);
     }
   }
   if (auto v = ini.Get("system", "timezone")) {
-    if (!MachineTimeZone(*v, error)) return std::nullopt;
+    if (!MachineTimeZone(*v, error)) return false;
     sys.timezone = *v;
   }
+  return true;
+}
 
-  for (const std::string& section : ini.Sections()) {
-    std::string_view name = section;
-    if (name.size() == 7 && EqualsNoCase(name.substr(0, 6), "drive ") &&
-        std::isalpha(static_cast<unsigned char>(name[6]))) {
-      DriveConfig drive;
-      drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[6])));
-      if (config.drive(drive.letter) != nullptr) continue;  // the first section counts
-      auto get = [&](std::string_view key) { return ini.Get(section, key); };
-      if (auto v = get("type"); v && !v->empty()) {
-        auto type = ParseDriveType(*v);
-        if (!type) return bad(section, "type", *v);
-        drive.type = *type;
-      }
-      if (auto v = get("label")) drive.label = *v;
-      if (auto v = get("capacity_kb"); v && !v->empty()) {
-        if (!ParseNumber(*v, drive.capacityKb)) return bad(section, "capacity_kb", *v);
-      }
-      if (auto v = get("free_kb"); v && !v->empty()) {
-        std::uint64_t kb = 0;
-        if (!ParseNumber(*v, kb)) return bad(section, "free_kb", *v);
-        drive.freeKb = kb;
-      }
-      if (auto v = get("bytes_per_sector"); v && !v->empty()) {
-        if (!ParseNumber(*v, drive.bytesPerSector) || drive.bytesPerSector == 0) {
-          return bad(section, "bytes_per_sector", *v);
-        }
-      }
-      if (auto v = get("sectors_per_cluster"); v && !v->empty()) {
-        if (!ParseNumber(*v, drive.sectorsPerCluster) || drive.sectorsPerCluster == 0) {
-          return bad(section, "sectors_per_cluster", *v);
-        }
-      }
-      if (auto v = get("total_clusters"); v && !v->empty()) {
-        std::uint32_t clusters = 0;
-        if (!ParseNumber(*v, clusters)) return bad(section, "total_clusters", *v);
-        drive.totalClusters = clusters;
-      }
-      if (auto v = get("host"); v && !v->empty()) {
-        if (v->size() != 1 || !std::isalpha(static_cast<unsigned char>((*v)[0]))) {
-          return bad(section, "host", *v);
-        }
-        drive.host = static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])));
-      }
-      struct FlagKey {
-        std::string_view key;
-        bool fallback;
-        bool* value;
-      };
-      const FlagKey flags[] = {{"compressed", false, &drive.compressed},
-                               {"file_compression", false, &drive.fileCompression},
-                               {"media", true, &drive.media},
-                               {"write_protected", false, &drive.writeProtected},
-                               {"locked_by_other", false, &drive.lockedByOther},
-                               {"disk_error", false, &drive.diskError}};
-      for (const FlagKey& flag : flags) {
-        auto v = get(flag.key);
-        if (!ParseFlag(v, flag.fallback, *flag.value)) return bad(section, flag.key, *v);
-      }
-      config.drives_.push_back(drive);
+// The letter of a [drive X] section, in upper case; nullopt for any other section.
+std::optional<char> DriveSectionLetter(std::string_view name) {
+  if (name.size() != 7 || !EqualsNoCase(name.substr(0, 6), "drive ") ||
+      !std::isalpha(static_cast<unsigned char>(name[6]))) {
+    return std::nullopt;
+  }
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(name[6])));
+}
+
+// The keys of one [drive X] section into `drive`; false, with `error` set, at the first value
+// that cannot be read.
+bool ParseDrive(const IniText& ini, const std::string& section, DriveConfig& drive,
+                std::string& error) {
+  auto get = [&](std::string_view key) { return ini.Get(section, key); };
+  if (auto v = get("type"); v && !v->empty()) {
+    auto type = ParseDriveType(*v);
+    if (!type) return BadValue(error, section, "type", *v);
+    drive.type = *type;
+  }
+  if (auto v = get("label")) drive.label = *v;
+  if (auto v = get("capacity_kb"); v && !v->empty()) {
+    if (!ParseNumber(*v, drive.capacityKb)) return BadValue(error, section, "capacity_kb", *v);
+  }
+  if (auto v = get("free_kb"); v && !v->empty()) {
+    std::uint64_t kb = 0;
+    if (!ParseNumber(*v, kb)) return BadValue(error, section, "free_kb", *v);
+    drive.freeKb = kb;
+  }
+  if (auto v = get("bytes_per_sector"); v && !v->empty()) {
+    if (!ParseNumber(*v, drive.bytesPerSector) || drive.bytesPerSector == 0) {
+      return BadValue(error, section, "bytes_per_sector", *v);
     }
   }
+  if (auto v = get("sectors_per_cluster"); v && !v->empty()) {
+    if (!ParseNumber(*v, drive.sectorsPerCluster) || drive.sectorsPerCluster == 0) {
+      return BadValue(error, section, "sectors_per_cluster", *v);
+    }
+  }
+  if (auto v = get("total_clusters"); v && !v->empty()) {
+    std::uint32_t clusters = 0;
+    if (!ParseNumber(*v, clusters)) return BadValue(error, section, "total_clusters", *v);
+    drive.totalClusters = clusters;
+  }
+  if (auto v = get("host"); v && !v->empty()) {
+    if (v->size() != 1 || !std::isalpha(static_cast<unsigned char>((*v)[0]))) {
+      return BadValue(error, section, "host", *v);
+    }
+    drive.host = static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])));
+  }
+  struct FlagKey {
+    std::string_view key;
+    bool fallback;
+    bool* value;
+  };
+  const FlagKey flags[] = {{"compressed", false, &drive.compressed},
+                           {"file_compression", false, &drive.fileCompression},
+                           {"media", true, &drive.media},
+                           {"write_protected", false, &drive.writeProtected},
+                           {"locked_by_other", false, &drive.lockedByOther},
+                           {"disk_error", false, &drive.diskError}};
+  for (const FlagKey& flag : flags) {
+    auto v = get(flag.key);
+    if (!ParseFlag(v, flag.fallback, *flag.value)) return BadValue(error, section, flag.key, *v);
+  }
+  return true;
+}
 
+}  // namespace
+
+std::optional<MachineConfig> MachineConfig::Parse(std::string_view text, std::string& error) {
+  MachineConfig config;
+  config.ini_ = IniText(text, IniText::Options{true, "\n"});
+  const IniText& ini = config.ini_;
+  if (!ParseSystem(ini, config.system_, error)) return std::nullopt;
+  for (const std::string& section : ini.Sections()) {
+    std::optional<char> letter = DriveSectionLetter(section);
+    if (!letter || config.drive(*letter) != nullptr) continue;  // the first section counts
+    DriveConfig drive;
+    drive.letter = *letter;
+    if (!ParseDrive(ini, section, drive, error)) return std::nullopt;
+    config.drives_.push_back(drive);
+  }
   for (const std::string& key : ini.Keys("windows")) {
     if (auto title = ini.Get("windows", key); title && !title->empty()) {
       config.windows_.push_back(*title);
@@ -167,10 +186,6 @@ const DriveConfig* MachineConfig::drive(char letter) const {
     if (d.letter == letter) return &d;
   }
   return nullptr;
-}
-
-DriveConfig* MachineConfig::mutableDrive(char letter) {
-  return const_cast<DriveConfig*>(std::as_const(*this).drive(letter));
 }
 
 std::optional<std::string> MachineConfig::ProgramValue(std::string_view program,

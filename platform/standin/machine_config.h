@@ -57,7 +57,6 @@ class MachineConfig {
   const SystemConfig& system() const { return system_; }
   /// The drive of a letter, or null when the letter has no section.
   const DriveConfig* drive(char letter) const;
-  DriveConfig* mutableDrive(char letter);
   const std::vector<DriveConfig>& drives() const { return drives_; }
   /// Titles of the [windows] section, in order.
   const std::vector<std::string>& frontEndWindows() const { return windows_; }

@@ -255,11 +255,6 @@ std::vector<std::string> ScriptedUser::UnusedLines() {
   return unused;
 }
 
-void ScriptedUser::SetLoopLimit(int limit) {
-  std::lock_guard guard(mutex_);
-  loopLimit_ = limit;
-}
-
 bool ScriptedUser::Matches(const ScriptLine& line, const std::vector<std::string>& texts) const {
   if (line.match == "*") return true;
   for (const std::string& text : texts) {
@@ -362,15 +357,13 @@ IdleAnswer ScriptedUser::Unscripted(HWnd box, const std::vector<std::string>& te
   std::string identity = BoxName(desktop_, box);
   for (const std::string& text : texts) identity += "\n" + text;
   int run = 0;
-  int limit = 0;
   {
     std::lock_guard guard(mutex_);
     unscriptedRun_ = identity == lastUnscripted_ ? unscriptedRun_ + 1 : 1;
     lastUnscripted_ = identity;
     run = unscriptedRun_;
-    limit = loopLimit_;
   }
-  if (run >= limit) {
+  if (run >= kLoopLimit) {
     std::string name = BoxName(desktop_, box);
     hands_.Note("  ! the same unscripted box came back " + std::to_string(run) +
                 " times in a row: the process ends");

@@ -56,7 +56,7 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view text, std::string& er
 class ScriptedUser final : public UiUser {
  public:
   /// Boxes coming back unscripted this many times in a row end the process.
-  static constexpr int kDefaultLoopLimit = 20;
+  static constexpr int kLoopLimit = 20;
   /// Exit code of a process ended that way.
   static constexpr int kLoopExitCode = 71;
 
@@ -69,7 +69,6 @@ class ScriptedUser final : public UiUser {
   bool Load(const std::string& hostPath, std::string& error);
   /// The lines not used so far, as written.
   std::vector<std::string> UnusedLines();
-  void SetLoopLimit(int limit);
 
   void Closed(HWnd box) override;
   IdleAnswer Idle(HWnd box) override;
@@ -94,7 +93,6 @@ class ScriptedUser final : public UiUser {
   std::map<HWnd, Active> active_;
   std::string lastUnscripted_;
   int unscriptedRun_ = 0;
-  int loopLimit_ = kDefaultLoopLimit;
 };
 
 }  // namespace plat::standin

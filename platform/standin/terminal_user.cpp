@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/host_terminal.h"
@@ -278,28 +279,37 @@ void TerminalUser::HandleKey(HWnd box, const Key& key, bool duringWork) {
     return;
   }
   FlushTyped(box);
-  bool onPush = control && IsPush(*control);
   if (duringWork) {
-    switch (key.kind) {
-      case KeyKind::kTab:
-      case KeyKind::kBackTab:
-        MoveFocus(box, key.kind == KeyKind::kTab ? 1 : -1);
-        break;
-      case KeyKind::kEnter:
-      case KeyKind::kChar:
-        if (onPush && (key.kind == KeyKind::kEnter || key.ch == ' ')) {
-          hands_.Press(box, std::to_string(control->id));
-        }
-        break;
-      case KeyKind::kEscape:
-        Escape(box, true);
-        break;
-      default:
-        break;
-    }
-    return;
+    KeyDuringWork(box, key, control.get());
+  } else {
+    KeyOnBox(box, key, control.get());
   }
-  bool inList = control && control->kind == WindowKind::kListBox;
+}
+
+void TerminalUser::KeyDuringWork(HWnd box, const Key& key, const Window* control) {
+  const bool onPush = control != nullptr && IsPush(*control);
+  switch (key.kind) {
+    case KeyKind::kTab:
+    case KeyKind::kBackTab:
+      MoveFocus(box, key.kind == KeyKind::kTab ? 1 : -1);
+      break;
+    case KeyKind::kEnter:
+    case KeyKind::kChar:
+      if (onPush && (key.kind == KeyKind::kEnter || key.ch == ' ')) {
+        hands_.Press(box, std::to_string(control->id));
+      }
+      break;
+    case KeyKind::kEscape:
+      Escape(box, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TerminalUser::KeyOnBox(HWnd box, const Key& key, const Window* control) {
+  const bool inEdit = control != nullptr && control->kind == WindowKind::kEdit;
+  const bool inList = control != nullptr && control->kind == WindowKind::kListBox;
   switch (key.kind) {
     case KeyKind::kTab:
       MoveFocus(box, 1);
@@ -308,13 +318,13 @@ void TerminalUser::HandleKey(HWnd box, const Key& key, bool duringWork) {
       MoveFocus(box, -1);
       break;
     case KeyKind::kEnter:
-      Enter(box, control.get());
+      Enter(box, control);
       break;
     case KeyKind::kEscape:
       Escape(box, false);
       break;
     case KeyKind::kChar:
-      if (key.ch == ' ' && !key.alt && control) {
+      if (key.ch == ' ' && !key.alt && control != nullptr) {
         Space(box, *control);
       } else {
         Mnemonic(box, key.ch);
@@ -573,22 +583,26 @@ void TerminalUser::Mnemonic(HWnd box, char c) {
   }
 }
 
-// ---- For front ends ----
+}  // namespace plat::standin
+
+// ---- The front-end API's terminal user ----
+
+namespace plat::front_end {
 
 bool TerminalAvailable() {
-  return HostTerminalAvailable();
+  return standin::HostTerminalAvailable();
 }
 
 bool InstallTerminalUser() {
   if (!TerminalAvailable() || !HasCurrentMachine()) return false;
-  auto* desktop = dynamic_cast<Desktop*>(&CurrentMachine().ui());
+  auto* desktop = dynamic_cast<standin::Desktop*>(&CurrentMachine().ui());
   if (desktop == nullptr) return false;
-  desktop->SetUser(std::make_shared<TerminalUser>(*desktop, OpenHostTerminal()));
+  desktop->SetUser(std::make_shared<standin::TerminalUser>(*desktop, standin::OpenHostTerminal()));
   return true;
 }
 
 void RemoveTerminalUser() {
-  if (Desktop* desktop = Desktop::Current()) desktop->SetUser(nullptr);
+  if (standin::Desktop* desktop = standin::Desktop::Current()) desktop->SetUser(nullptr);
 }
 
-}  // namespace plat::standin
+}  // namespace plat::front_end

@@ -20,8 +20,8 @@
 // or a box of another thread). Every action is written to log/ui.log. Once the terminal's input has
 // ended, boxes are left to the scripted user (its script, else their cancel path).
 //
-// Front ends use the three functions at the end: whether there is a terminal, and installing
-// and removing the terminal user on the current machine.
+// Front ends install and remove it through the front-end API (platform/front_end.h), which
+// terminal_user.cpp implements.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +85,11 @@ class TerminalUser final : public UiUser, public std::enable_shared_from_this<Te
   void FlushTyped(HWnd box);
 
   // What the keys do (terminal_user.cpp).
+  /// A key while the box works: Tab and Shift+Tab move the focus, Enter and Space press the
+  /// focused push button, Escape cancels.
+  void KeyDuringWork(HWnd box, const Key& key, const Window* control);
+  /// A key on a box waiting for the user, other than one typed into the focused edit.
+  void KeyOnBox(HWnd box, const Key& key, const Window* control);
   HWnd FocusIn(HWnd box);
   void MoveFocus(HWnd box, int step);
   void Focus(HWnd control);
@@ -105,14 +110,5 @@ class TerminalUser final : public UiUser, public std::enable_shared_from_this<Te
   std::uint64_t nextOrder_ = 0;
   bool inputEnded_ = false;
 };
-
-/// True when the process has a terminal for the terminal user: standard input and output are
-/// both terminals, and TERM names one that moves its cursor (not "dumb").
-bool TerminalAvailable();
-/// Makes the terminal user the user in front of the current machine. False, and nothing
-/// changes, without a terminal or without a current machine.
-bool InstallTerminalUser();
-/// Gives the current machine back to the scripted user and the terminal back as it was.
-void RemoveTerminalUser();
 
 }  // namespace plat::standin

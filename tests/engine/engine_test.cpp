@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "diskservice/chkdsk.h"
 #include "engine/checkpoint_data.h"
 #include "engine/krc32.h"
 #include "platform/standin/host_io.h"
+#include "platform/threads.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -97,6 +100,46 @@ TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {
   table.fill(0xAA);
   CPC_GetXTable(table.data());
   for (unsigned char byte : table) ASSERT_EQ(byte, 0);
+}
+
+// The engine's machine lock held by another handle: a call that changes the engine waits for
+// it, however long, and then does its work; a call still waiting when the machine closes fails
+// and changes nothing.
+TEST_F(EngineTest, ACallWaitsForTheEngineLockAndFailsWhenTheMachineClosesFirst) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=3\n");
+  std::unique_ptr<plat::MachineLock> held;
+  ASSERT_EQ(m->threads().TryMachineLock("engine", held), plat::err::kSuccess);
+
+  std::unique_ptr<plat::Thread> call;
+  ASSERT_EQ(
+      m->threads().CreateThread(
+          [] { return static_cast<std::uint32_t>(CPC_SetCheckPointDrives(0x04)); }, "drives", call),
+      plat::err::kSuccess);
+  m->threads().Sleep(10'000);  // ten seconds of machine time, attempt after attempt
+  EXPECT_EQ(call->ExitCode(), plat::kStillActive);
+  EXPECT_EQ(CPC_GetCheckPointDrives(), 0x0Cu);
+  held.reset();
+  ASSERT_EQ(call->Wait(plat::kInfinite), plat::WaitResult::kObject0);
+  EXPECT_EQ(call->ExitCode(), 0u);
+  EXPECT_EQ(CPC_GetCheckPointDrives(), 0x04u);
+
+  ASSERT_EQ(m->threads().TryMachineLock("engine", held), plat::err::kSuccess);
+  std::atomic<std::int32_t> result{-1};
+  ASSERT_EQ(m->threads().CreateThread(
+                [&result] {
+                  result = CPC_CheckPoint();
+                  return 0u;
+                },
+                "checkpoint", call),
+            plat::err::kSuccess);
+  m->threads().Sleep(1000);
+  call.reset();
+  m.Close();  // ends every wait and joins the machine's threads
+  EXPECT_EQ(result.load(), 1);
+  held.reset();
+  m.Reopen();
+  EXPECT_EQ(CPC_GetCheckPointN(), 3);
+  EXPECT_EQ(EngineLog(), "CPC_SetCheckPointDrives 00000004\n");
 }
 
 TEST(DiskServiceTest, LocksAndChecksDrives) {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/standin/machine.h"
+#include "platform/front_end.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  auto machine = plat::standin::Machine::Open(argv[1], error);
+  auto machine = plat::front_end::OpenMachine(argv[1], error);
   if (!machine) {
     std::fprintf(stderr, "machine_lock_helper: %s\n", error.c_str());
     return 1;

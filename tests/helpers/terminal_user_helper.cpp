@@ -9,8 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/standin/machine.h"
-#include "platform/standin/terminal_user.h"
+#include "platform/front_end.h"
 #include "platform/ui.h"
 #include "tests/support/test_dialogs.h"
 
@@ -22,13 +21,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  auto machine = plat::standin::Machine::Open(argv[1], error);
+  auto machine = plat::front_end::OpenMachine(argv[1], error);
   if (!machine) {
     std::fprintf(stderr, "terminal_user_helper: %s\n", error.c_str());
     return 1;
   }
   std::ofstream result(argv[2]);
-  result << "terminal " << (plat::standin::InstallTerminalUser() ? "yes" : "no") << std::endl;
+  result << "terminal " << (plat::front_end::InstallTerminalUser() ? "yes" : "no") << std::endl;
   Ui& ui = machine->ui();
 
   tolvane::test::Description description;
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
       ui.DialogBoxIndirectParam(tolvane::test::WorkTemplate(true), HWnd::kNone,
                                 &tolvane::test::WorkProc, reinterpret_cast<std::intptr_t>(&work));
   result << "progress " << code << " at " << work.lastPosition << std::endl;
-  plat::standin::RemoveTerminalUser();
+  plat::front_end::RemoveTerminalUser();
   result << "done" << std::endl;
   return 0;
 }

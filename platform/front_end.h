@@ -1,0 +1,46 @@
+// The machine's front-end API: what a program that a person runs (tolvane) needs of the
+// machine beyond the calls of platform/machine.h. It opens a machine and puts someone in front
+// of it to answer its dialogs and message boxes: lines of a UI script, or the person at the
+// terminal. A front end makes its own windows through Machine::ui() like any program
+// (RegisterClass, CreateWindowEx), so that the library and other programs find them by title.
+// docs/machine.md, section 13, is the contract.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/exported.h"
+#include "platform/machine.h"
+
+namespace plat::front_end {
+
+/// Opens the machine in the host folder `folder` (which holds machine.ini) and makes it the
+/// process's current machine; the calling thread becomes a thread of the machine. Destroying
+/// it closes the machine: every wait of it ends and every thread it started is joined. Null,
+/// with `error` set, when the folder holds no valid machine.ini or another machine is current.
+TV_PLATFORM_API std::unique_ptr<Machine> OpenMachine(const std::string& folder, std::string& error);
+
+/// True when `rule` is a time-zone rule the machine reads as `timezone` in machine.ini (a
+/// POSIX TZ rule); false, with `error` saying why, when it is not.
+TV_PLATFORM_API bool CheckTimeZoneRule(std::string_view rule, std::string& error);
+
+/// Adds lines of UI script (docs/machine.md, section 9) to the scripted user of the current
+/// machine, after the lines it has (those of TOLVANE_UI_SCRIPT come first). False, with
+/// `error` naming the first bad line and nothing added, when a line cannot be read; false
+/// without a current machine.
+TV_PLATFORM_API bool AddScriptLines(std::string_view lines, std::string& error);
+/// The lines of the current machine's scripted user that no box has used so far, as written.
+TV_PLATFORM_API std::vector<std::string> UnusedScriptLines();
+
+/// True when the process has a terminal for the terminal user: standard input and output are
+/// both terminals, and TERM names one that moves its cursor (not "dumb").
+TV_PLATFORM_API bool TerminalAvailable();
+/// Makes the terminal user the user in front of the current machine. False, and nothing
+/// changes, without a terminal or without a current machine.
+TV_PLATFORM_API bool InstallTerminalUser();
+/// Gives the current machine back to the scripted user and the terminal back as it was.
+TV_PLATFORM_API void RemoveTerminalUser();
+
+}  // namespace plat::front_end

@@ -1,0 +1,45 @@
+// The front-end API on the stand-in machine.
+#include "platform/front_end.h"
+
+#include "platform/standin/desktop.h"
+#include "platform/standin/machine.h"
+#include "platform/standin/scripted_user.h"
+#include "platform/standin/time_zone.h"
+
+namespace plat::front_end {
+
+namespace {
+
+// The scripted user of the current machine (opening the one TOLVANE_MACHINE names when none
+// is open yet), or null without a machine.
+standin::ScriptedUser* TheScriptedUser() {
+  if (!HasCurrentMachine()) return nullptr;
+  auto* desktop = dynamic_cast<standin::Desktop*>(&CurrentMachine().ui());
+  return desktop != nullptr ? &desktop->scriptedUser() : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> OpenMachine(const std::string& folder, std::string& error) {
+  return standin::Machine::Open(folder, error);
+}
+
+bool CheckTimeZoneRule(std::string_view rule, std::string& error) {
+  return standin::ParseTimeZoneRule(rule, error).has_value();
+}
+
+bool AddScriptLines(std::string_view lines, std::string& error) {
+  standin::ScriptedUser* user = TheScriptedUser();
+  if (user == nullptr) {
+    error = "no machine is open";
+    return false;
+  }
+  return user->Add(lines, error);
+}
+
+std::vector<std::string> UnusedScriptLines() {
+  standin::ScriptedUser* user = TheScriptedUser();
+  return user != nullptr ? user->UnusedLines() : std::vector<std::string>();
+}
+
+}  // namespace plat::front_end
