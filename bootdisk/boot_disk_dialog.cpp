@@ -21,20 +21,8 @@ namespace {
 /// Posted by the dialog to itself when it opens, so that it gets ready once it is on screen.
 constexpr std::uint32_t kGetReady = 0x0B0D;
 
-// Texts of the string table.
-constexpr std::uint32_t kTitle = 20;       ///< "%s - Create Emergency Boot Disk"
-constexpr std::uint32_t kInsertDisk = 26;  ///< the insert-disk text, with the floppy letter twice
-constexpr std::uint32_t kWriteProtected = 27;
-constexpr std::uint32_t kDriveInUse = 28;
-constexpr std::uint32_t kNotEnoughRoom = 29;
-constexpr std::uint32_t kOtherError = 30;  ///< "... error = %d"
-constexpr std::uint32_t kTryAgain = 31;
-constexpr std::uint32_t kCreated = 32;
-constexpr std::uint32_t kDone = 33;  ///< "Done"
-constexpr std::uint32_t kRemoveDisk = 34;
-constexpr std::uint32_t kBadMedia = 61;
+/// The size of the texts, as buffers that receive them.
 constexpr std::size_t kTextSize = 300;
-constexpr std::size_t kPathSize = 260;
 
 /// One run of the dialog, handed to its procedure as the creation parameter.
 struct BootDiskRun {
@@ -48,22 +36,22 @@ std::string FailureText(std::int32_t code, char floppy) {
   std::string text;
   switch (code) {
     case CFX_E_WRITE_PROTECTED:
-      text = LoadString(kWriteProtected, kTextSize);
+      text = LoadString(StringId::kBootDiskWriteProtected, kTextSize);
       break;
     case CFX_E_DRIVE_IN_USE:
-      text = FormatString(kDriveInUse, kTextSize, floppy);
+      text = FormatString(StringId::kBootDiskDriveInUse, kTextSize, floppy);
       break;
     case CFX_E_FLOPPY_FULL:
-      text = FormatString(kNotEnoughRoom, kTextSize, floppy);
+      text = FormatString(StringId::kBootDiskNoSpace, kTextSize, floppy);
       break;
     case CFX_E_BAD_MEDIA:
-      text = FormatString(kBadMedia, kTextSize, floppy);
+      text = FormatString(StringId::kBootDiskBadMedia, kTextSize, floppy);
       break;
     default:
-      text = FormatString(kOtherError, kTextSize, code);
+      text = FormatString(StringId::kBootDiskError, kTextSize, code);
       break;
   }
-  text += LoadString(kTryAgain, kTextSize);
+  text += LoadString(StringId::kTryAgain, kTextSize);
   return text.substr(0, kTextSize - 1);
 }
 
@@ -80,7 +68,7 @@ void OnOpen(BootDiskRun& run, plat::HWnd dialog) {
   bootDisk.phase = BootDiskPhase::kNone;
   CenterWindowOver(ui, dialog, plat::HWnd::kNone);
   const std::string product(kProductName);
-  ui.SetWindowText(dialog, FormatString(kTitle, kTextSize, product.c_str()));
+  ui.SetWindowText(dialog, FormatString(StringId::kBootDiskCaption, kTextSize, product.c_str()));
   bootDisk.floppyLetter = ReadFloppyLetter(state);
   ui.PostMessage(dialog, kGetReady, 0, 0);
   ui.ShowWindow(dialog, plat::sw::kShow);
@@ -91,9 +79,9 @@ void OnGetReady(LibraryState& state, plat::HWnd dialog) {
   BootDiskState& bootDisk = state.bootDisk;
   bootDisk.savedTextStyle = static_cast<std::uint32_t>(
       ui.GetWindowLongPtr(ui.GetDlgItem(dialog, boot_disk_dialog::kText), plat::gwlp::kStyle));
-  ui.SetDlgItemText(
-      dialog, boot_disk_dialog::kText,
-      FormatString(kInsertDisk, kTextSize, bootDisk.floppyLetter, bootDisk.floppyLetter));
+  ui.SetDlgItemText(dialog, boot_disk_dialog::kText,
+                    FormatString(StringId::kInsertDiskToErase, kTextSize, bootDisk.floppyLetter,
+                                 bootDisk.floppyLetter));
   bootDisk.phase = BootDiskPhase::kReadyToCreate;
 }
 
@@ -103,9 +91,9 @@ void ShowDone(LibraryState& state, plat::HWnd dialog) {
   ui.ShowWindow(ui.GetDlgItem(dialog, boot_disk_dialog::kDone), plat::sw::kShow);
   const plat::HWnd text = ui.GetDlgItem(dialog, boot_disk_dialog::kText);
   ui.SetWindowLongPtr(text, plat::gwlp::kStyle, state.bootDisk.savedTextStyle);
-  ui.SetWindowText(text, LoadString(kCreated, kTextSize));
+  ui.SetWindowText(text, LoadString(StringId::kBootDiskCreated, kTextSize));
   const plat::HWnd createDisk = ui.GetDlgItem(dialog, boot_disk_dialog::kCreateDisk);
-  ui.SetWindowText(createDisk, LoadString(kDone, kTextSize));
+  ui.SetWindowText(createDisk, LoadString(StringId::kDone, kTextSize));
   ui.SetFocus(createDisk);
   CFX_WriteIniString(state, kIniSection, "emergencyDiskCreated", "1");
   CFX_WriteIniString(state, kIniSection, "overInstall", std::nullopt);
@@ -142,7 +130,7 @@ void OnDone(LibraryState& state, plat::HWnd dialog) {
   plat::Ui& ui = state.machine.ui();
   if (ProbeFloppy(state, state.bootDisk.floppyLetter) != plat::err::kNotReady) {
     const std::string caption(kProductName);
-    ui.MessageBox(dialog, LoadString(kRemoveDisk, kTextSize), caption, plat::mb::kOk);
+    ui.MessageBox(dialog, LoadString(StringId::kRemoveBootDisk, kTextSize), caption, plat::mb::kOk);
   }
   ui.EndDialog(dialog, 1);
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "frame/folder_removal.h"
 #include "platform/files.h"
-#include "store/folder_removal.h"
 
 namespace cfx {
 namespace {

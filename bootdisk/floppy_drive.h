@@ -10,6 +10,9 @@ namespace cfx {
 /// upper-cased; A when it is no letter A to Z.
 char ReadFloppyLetter(LibraryState& state);
 
+/// The drive index of a floppy letter A to Z, for the drive queries; -1 (no drive) for another.
+int FloppyDriveIndex(char letter);
+
 /// Asks the floppy drive for its volume information and its free space: 0 when both answer,
 /// else the system error of the query that failed (21 when no disk is in the drive).
 plat::Error ProbeFloppy(LibraryState& state, char letter);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "bootdisk/floppy_drive.h"
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "drives/drive_params.h"
 #include "platform/files.h"
 
@@ -37,7 +37,7 @@ std::uint64_t BootDiskBytesNeeded(LibraryState& state, std::string_view windowsF
 std::int32_t CheckFloppyRoom(LibraryState& state, char floppyLetter, std::string_view windowsFolder,
                              std::string_view installPath) {
   CFX_DriveParams params{};
-  CFX_GetDriveParams(state, DriveIndex(floppyLetter), params);
+  CFX_GetDriveParams(state, FloppyDriveIndex(floppyLetter), params);
   return params.freeKB < BootDiskBytesNeeded(state, windowsFolder, installPath) / 1024
              ? CFX_E_FLOPPY_FULL
              : 0;

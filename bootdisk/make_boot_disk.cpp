@@ -9,11 +9,11 @@
 #include "bootdisk/floppy_room.h"
 #include "bootdisk/format_output.h"
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "drives/drive_params.h"
 #include "engine/krc32.h"
 #include "frame/error_log.h"
 #include "frame/file_creation.h"
+#include "frame/folder_creation.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -21,17 +21,11 @@
 #include "resources/dialogs.h"
 #include "resources/string_format.h"
 #include "resources/string_table.h"
-#include "store/folder_creation.h"
 
 namespace cfx {
 namespace {
 
-// Texts of the string table.
-constexpr std::uint32_t kTitle = 20;         ///< "%s - Create Emergency Boot Disk"
-constexpr std::uint32_t kInsertDisk = 21;    ///< "Please insert a preformatted disk in drive %c:."
-constexpr std::uint32_t kFormatting = 22;    ///< "Formatting disk in drive %c: ..."
-constexpr std::uint32_t kSystemFiles = 23;   ///< "Copying system files ..."
-constexpr std::uint32_t kCopyingFiles = 24;  ///< "Copying files ..."
+/// The size of the caption and the texts, as buffers that receive them.
 constexpr std::size_t kTextSize = 200;
 
 /// The answers `format` reads: Y, Enter, Enter (no volume label), Ctrl-C (no second disk),
@@ -91,13 +85,13 @@ std::int32_t WaitForDisk(LibraryState& state, plat::HWnd dialog, char floppy,
   plat::Ui& ui = state.machine.ui();
   for (;;) {
     CFX_DriveParams params{};
-    if (CFX_GetDriveParams(state, DriveIndex(floppy), params) == 0 &&
+    if (CFX_GetDriveParams(state, FloppyDriveIndex(floppy), params) == 0 &&
         ProbeFloppy(state, floppy) != plat::err::kNotReady) {
       return 0;
     }
     // A box that cannot be shown cannot be answered: asking again would spin for ever.
-    if (ui.MessageBox(dialog, FormatString(kInsertDisk, kTextSize, floppy), caption,
-                      plat::mb::kOkCancel) != plat::id::kOk) {
+    if (ui.MessageBox(dialog, FormatString(StringId::kInsertPreformattedDisk, kTextSize, floppy),
+                      caption, plat::mb::kOkCancel) != plat::id::kOk) {
       return CFX_E_CANCELLED;
     }
   }
@@ -146,7 +140,7 @@ std::int32_t FormatDisk(LibraryState& state, plat::HWnd dialog, char floppy, Wor
   const plat::HWnd text = ui.GetDlgItem(dialog, boot_disk_dialog::kText);
   ui.SetWindowLongPtr(text, plat::gwlp::kStyle,
                       ui.GetWindowLongPtr(text, plat::gwlp::kStyle) | plat::ss::kCenterImage);
-  ui.SetWindowText(text, FormatString(kFormatting, kTextSize, floppy));
+  ui.SetWindowText(text, FormatString(StringId::kFormattingDisk, kTextSize, floppy));
   const std::int32_t result = RunDosCommand(
       state, paths.windows,
       Format("format %c: /q <%s >%s", floppy, paths.formatIn.c_str(), paths.formatOut.c_str()),
@@ -162,7 +156,7 @@ std::int32_t FormatDisk(LibraryState& state, plat::HWnd dialog, char floppy, Wor
 std::int32_t TransferSystem(LibraryState& state, plat::HWnd dialog, char floppy, WorkPaths& paths) {
   plat::Files& files = state.machine.files();
   state.machine.ui().SetDlgItemText(dialog, boot_disk_dialog::kText,
-                                    LoadString(kSystemFiles, kTextSize));
+                                    LoadString(StringId::kCopyingSystemFiles, kTextSize));
   const std::string batch =
       Format("%scommand\\sys %c: %c:\r\nif errorlevel = 1 goto out\r\nmd %c:\\sys.ok\r\n:out",
              paths.windows.c_str(), 'C', floppy, floppy);
@@ -206,7 +200,7 @@ std::int32_t MakeBootDisk(LibraryState& state, plat::HWnd dialog) {
   WorkPaths paths;
   if (const std::int32_t result = FindWorkPaths(state, paths)) return result;
   const std::string product(kProductName);
-  const std::string caption = FormatString(kTitle, kTextSize, product.c_str());
+  const std::string caption = FormatString(StringId::kBootDiskCaption, kTextSize, product.c_str());
 
   if (const std::int32_t result = WaitForDisk(state, dialog, floppy, caption)) return result;
   // A write test: only a write-protected disk stops the procedure before the format.
@@ -220,7 +214,7 @@ std::int32_t MakeBootDisk(LibraryState& state, plat::HWnd dialog) {
     return result;
   }
   state.machine.ui().SetDlgItemText(dialog, boot_disk_dialog::kText,
-                                    LoadString(kCopyingFiles, kTextSize));
+                                    LoadString(StringId::kCopyingFiles, kTextSize));
   if (const std::int32_t result = WriteWorkFile(state, autoexec, kAutoexec)) return result;
   return CopyRestoreFiles(state, floppy, installPath);
 }

@@ -15,10 +15,7 @@
 namespace cfx {
 namespace {
 
-// Texts of the string table.
-constexpr std::uint32_t kTitle = 20;         ///< "%s - Create Emergency Boot Disk"
-constexpr std::uint32_t kNewVersion = 58;    ///< after an installation over an earlier version
-constexpr std::uint32_t kPleaseCreate = 59;  ///< otherwise
+/// The size of the texts, as buffers that receive them.
 constexpr std::size_t kTextSize = 400;
 constexpr std::size_t kFlagSize = 64;
 
@@ -34,11 +31,11 @@ void OnOpen(LibraryState& state, plat::HWnd dialog) {
   CenterWindowOver(ui, dialog, plat::HWnd::kNone);
   ui.SetWindowPos(dialog, plat::kHWndTopmost, 0, 0, 0, 0, plat::swp::kNoMove | plat::swp::kNoSize);
   const std::string product(kProductName);
-  ui.SetWindowText(dialog, FormatString(kTitle, kTextSize, product.c_str()));
+  ui.SetWindowText(dialog, FormatString(StringId::kBootDiskCaption, kTextSize, product.c_str()));
   ui.SetDlgItemText(dialog, reminder_dialog::kText,
                     state.bootDisk.overInstall
-                        ? FormatString(kNewVersion, kTextSize, product.c_str())
-                        : LoadString(kPleaseCreate, kTextSize));
+                        ? FormatString(StringId::kNewVersionBootDisk, kTextSize, product.c_str())
+                        : LoadString(StringId::kMakeBootDisk, kTextSize));
   state.bootDisk.floppyLetter = ReadFloppyLetter(state);
   ui.CheckDlgButton(
       dialog, reminder_dialog::kNoReminder,
