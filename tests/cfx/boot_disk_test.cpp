@@ -71,9 +71,40 @@ TEST(BootDiskTest, AMadeDiskHoldsTheSystemAndTheRestoreProgram) {
       << log;
   EXPECT_EQ(setup.UiLogCount("message box \"Tolvane\" opened (OK)\n  text " + Logged(kRemove)), 1u);
   EXPECT_EQ(setup.UiLogCount("unscripted"), 0u);
+  // The engine hides while format runs, and only then.
   const Lines engine = setup.MachineLog("engine.log");
-  EXPECT_NE(std::find(engine.begin(), engine.end(), "CPC_Hide"), engine.end());
-  EXPECT_NE(std::find(engine.begin(), engine.end(), "CPC_Identify"), engine.end());
+  const auto hide = std::find(engine.begin(), engine.end(), "CPC_Hide");
+  ASSERT_NE(hide, engine.end());
+  ASSERT_NE(hide + 1, engine.end());
+  EXPECT_EQ(*(hide + 1), "CPC_Identify");
+}
+
+TEST(BootDiskTest, TheWorkingFilesHoldTheAnswersForFormatAndTheBatchAroundSys) {
+  BootDiskSetup setup;
+  // Kept where they are deleted, so that what the programs read can be seen.
+  setup.machine.Fail("DeleteFile", "*\\FormatIn.txt", 5, true);
+  setup.machine.Fail("DeleteFile", "*\\SysIt.bat", 5, true);
+  setup.Script(Line(kReady, "Create Disk") + Line(kMade, "Done") + Line(kRemove, "OK"));
+  EXPECT_EQ(setup.Create(), 1);
+  EXPECT_EQ(setup.machine.Read("C:\\WINDOWS\\TEMP\\FormatIn.txt"), "Y\r\r\x03\r");
+  EXPECT_EQ(setup.machine.Read("C:\\WINDOWS\\TEMP\\SysIt.bat"),
+            "C:\\WINDOWS\\command\\sys C: A:\r\nif errorlevel = 1 goto out\r\n"
+            "md A:\\sys.ok\r\n:out");
+  // FormatOut.txt told of no failure: it went.
+  EXPECT_FALSE(setup.machine.Exists("C:\\WINDOWS\\TEMP\\FormatOut.txt"));
+  // The mark of a successful sys went too.
+  EXPECT_FALSE(setup.machine.Exists("A:\\sys.ok"));
+  EXPECT_TRUE(setup.machine.Exists("A:\\IO.SYS"));
+}
+
+TEST(BootDiskTest, OnlyAWriteProtectedDiskStopsTheWriteTest) {
+  BootDiskSetup setup;
+  setup.machine.Fail("CreateFile", "A:\\AUTOEXEC.BAT", 5, false);
+  setup.Script(Line(kReady, "Create Disk") + Line(kMade, "Done") + Line(kRemove, "OK"));
+  EXPECT_EQ(setup.Create(), 1);
+  EXPECT_EQ(setup.ErrorLog(), Lines{"[5] Unable to create file:A:\\AUTOEXEC.BAT"});
+  EXPECT_EQ(setup.machine.Read("A:\\AUTOEXEC.BAT"), "crestore\r\n");
+  EXPECT_EQ(setup.UiLogCount("Do you want to try again?"), 0u);
 }
 
 TEST(BootDiskTest, DoneAsksOnceForTheDiskWhenItIsStillIn) {
