@@ -1,6 +1,6 @@
 // The stand-in programs that run when the machine starts a program file: the command
-// interpreter, CCBOOTDR, FORMAT and SYS, and, for any other program file, a program that only ends
-// with the exit code its machine.ini section gives.
+// interpreter, CCBOOTDR, SCANDSKW, FORMAT and SYS, and, for any other program file, a program
+// that only ends with the exit code its machine.ini section gives.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,7 @@ std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::st
 // The programs, one file each.
 std::uint32_t RunCommandInterpreter(ProgramRun& run);
 std::uint32_t RunBootDriveReporter(ProgramRun& run);
+std::uint32_t RunDiskScanner(ProgramRun& run);
 std::uint32_t RunFormat(ProgramRun& run);
 std::uint32_t RunSys(ProgramRun& run);
 
