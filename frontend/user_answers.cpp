@@ -10,10 +10,12 @@ namespace tolvane {
 namespace {
 
 // One line per box: the first button of the list that the box has is pressed (a press of a
-// button the box lacks only notes so in the log).
+// button the box lacks only notes so in the log). A box without Retry, Yes or OK gets its
+// default button under --yes; under --no one without Cancel or No gets its cancel path, never
+// a button that would act.
 constexpr const char* kYesLine = "* => press Retry; press Yes; press OK\n";
-constexpr const char* kNoLine = "* => press Cancel; press No; press OK\n";
-constexpr const char* kNobodyLine = "* => Cancel\n";
+constexpr const char* kNoLine = "* => press Cancel; press No; cancel path\n";
+constexpr const char* kNobodyLine = "* => cancel path\n";
 
 void AddLines(const std::string& text) {
   std::string error;

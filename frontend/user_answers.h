@@ -3,14 +3,16 @@
 //
 // --yes and --no reach the machine as lines of the scripted user, after those of a script:
 //
-//   --yes   * => press Retry; press Yes; press OK       (Retry, else Yes, else OK)
-//   --no    * => press Cancel; press No; press OK       (Cancel, else No, else OK where it is
-//                                                       the only button)
+//   --yes   * => press Retry; press Yes; press OK       (Retry, else Yes, else OK, else the
+//                                                       box's default button)
+//   --no    * => press Cancel; press No; cancel path    (Cancel, else No, else the cancel
+//                                                       path: Escape for a dialog, OK for a
+//                                                       message box with only OK)
 //
 // the line given kAnswerRounds times, one for each box, so that a box that keeps coming back
 // (a Retry loop) ends on its cancel path after that many answers. With nobody to answer, one
-// line "* => Cancel" stands in, so that the front end can tell afterwards whether a box came
-// up.
+// line "* => cancel path" stands in, so that the front end can tell afterwards whether a box
+// came up. --no never presses a button that acts, such as a dialog's default "Discard".
 #pragma once
 
 #include <string>

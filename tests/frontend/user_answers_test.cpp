@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/ui.h"
+#include "tests/support/test_dialogs.h"
 #include "tests/support/test_machine.h"
 
 namespace tolvane {
@@ -50,6 +52,49 @@ TEST_F(UserAnswersTest, YesAndNoPressTheirButtonsInEveryKindOfBox) {
   // A text that holds "ok" or "cancelled" does not lead the answers astray.
   for (const Case& c : cases)
     EXPECT_EQ(Box(c.buttons, "It took long; cancelled?"), c.no) << c.buttons;
+}
+
+/// A dialog whose default button acts ("Discard", as the space monitor's confirmation has it)
+/// and that has no Cancel, No or OK: it ends with the id of the button pressed, or with
+/// IDCANCEL when it gets Escape.
+std::intptr_t ActingDialogProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                               std::intptr_t) {
+  if (message == plat::wm::kInitDialog) return 1;
+  if (message == plat::wm::kCommand) {
+    plat::CurrentMachine().ui().EndDialog(dialog, static_cast<std::intptr_t>(wParam & 0xFFFF));
+    return 1;
+  }
+  return 0;
+}
+
+int ActingDialog() {
+  using namespace plat;
+  DialogTemplate acting;
+  acting.id = 102;
+  acting.title = "Confirm Discard";
+  acting.cx = 200;
+  acting.cy = 60;
+  acting.items = {
+      test::Item(wc::kStatic, id::kStatic, "Checkpoint 7 is to be discarded.", 7, 7, 180, 8),
+      test::Item(wc::kButton, 1012, "&Discard", 40, 40, 50, 14, bs::kDefPushButton | ws::kTabStop),
+      test::Item(wc::kButton, 1013, "&Details >>", 100, 40, 50, 14, ws::kTabStop),
+  };
+  return static_cast<int>(
+      CurrentMachine().ui().DialogBoxIndirectParam(acting, HWnd::kNone, &ActingDialogProc, 0));
+}
+
+TEST_F(UserAnswersTest, NoNeverPressesAButtonThatActsAndYesPressesTheDefault) {
+  {
+    UserAnswers no(AnswerChoice::kNo);
+    EXPECT_EQ(ActingDialog(), kCancel);
+    // It took one answer, as any box does: the others are left for the boxes to come.
+    EXPECT_EQ(plat::front_end::UnusedScriptLines().size(), UserAnswers::kAnswerRounds - 1u);
+    EXPECT_EQ(Box(plat::mb::kYesNo), kNo);
+  }
+  machine_.Reopen();
+  UserAnswers yes(AnswerChoice::kYes);
+  EXPECT_EQ(ActingDialog(), 1012);
+  EXPECT_EQ(plat::front_end::UnusedScriptLines().size(), UserAnswers::kAnswerRounds - 1u);
 }
 
 TEST_F(UserAnswersTest, ABoxThatKeepsComingBackGetsItsCancelPathInTheEnd) {
