@@ -4,8 +4,8 @@ namespace tolvane {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      ListCommand(),    CreateCommand(), DeleteCommand(),
-      DiscardCommand(), DrivesCommand(), MachineInitCommand(),
+      ListCommand(),   CreateCommand(),        DeleteCommand(),      DiscardCommand(),
+      DrivesCommand(), DrivesMonitorCommand(), MachineInitCommand(),
   };
   return commands;
 }

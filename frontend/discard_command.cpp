@@ -1,8 +1,11 @@
 // tolvane discard DRIVE SIZE: discards the oldest checkpoints on one drive to free space there.
+#include <algorithm>
+
 #include "frontend/ask.h"
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
 #include "frontend/commands.h"
+#include "frontend/folders_left.h"
 #include "frontend/library_codes.h"
 #include "frontend/units.h"
 
@@ -22,7 +25,10 @@ constexpr std::string_view kHelp =
     "  --include-current    the current checkpoint may be discarded too, last of all\n"
     "  --ignore-keep-days   checkpoints younger than the days to keep them may go too\n"
     "\n"
-    "Like the product's own programs it holds the library's delete mutex meanwhile.\n";
+    "Like the product's own programs it holds the library's delete mutex meanwhile, and the\n"
+    "machine's lock on its checkpoints: another tolvane changing them waits. A checkpoint\n"
+    "still whole on the drive afterwards is named, with the error log's lines, and the\n"
+    "command fails.\n";
 
 std::string Check(const CommandLine& line) {
   if (line.operands.size() != 2) return "needs a DRIVE and a SIZE (for example: C: 20MB)";
@@ -36,7 +42,7 @@ std::string Check(const CommandLine& line) {
   return "";
 }
 
-bool Asks(const CommandLine&) {
+bool Changes(const CommandLine&) {
   return true;
 }
 
@@ -96,13 +102,48 @@ int DiscardChosen(Session& session) {
     Say("These free about " + HumanKB(freed) + " of the " + HumanKB(needed) +
         " asked: " + WhyNoMore(line, enough, true) + "\n");
   }
+  if (!session.answers.CanAsk()) {
+    return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+  }
   if (!AskYesNo(session.library.window(), question)) {
     return Fail(line, kExitCancelled, "cancelled: nothing was discarded");
   }
-  const std::string discarded = CheckpointsNamed(chosen);
+  std::vector<CheckpointPlace> places;
+  for (const CheckpointRecord* record : chosen) places.push_back({record->number, 1u << drive});
+  std::vector<std::uint64_t> sizes;
+  for (const CheckpointRecord* record : chosen) {
+    sizes.push_back(record->spaceKB[drive] > 0 ? static_cast<std::uint64_t>(record->spaceKB[drive])
+                                               : 0);
+  }
+  const ErrorLogLines log(session.machine, session.product.ErrorLog());
   CFX_Discard(drive);
-  Say("Discarded " + discarded + " on " + where + ", about " + HumanKB(freed) + ".\n");
-  return kExitSuccess;
+
+  // A checkpoint is discarded on the drive when its folder there is neither under its own name
+  // (the rename failed: its files are all there) nor half stripped (.DIS).
+  const std::vector<FolderLeft> left =
+      FoldersLeft(session.machine, session.product, places, {"", ".DIS"});
+  const std::vector<std::int32_t> discarded = WithoutFolderLeft(places, left);
+  std::uint64_t freedNow = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (std::find(discarded.begin(), discarded.end(), places[i].number) != discarded.end()) {
+      freedNow += sizes[i];
+    }
+  }
+  if (!discarded.empty()) {
+    Say("Discarded " + CheckpointsNamed(discarded) + " on " + where + ", about " +
+        HumanKB(freedNow) + ".\n");
+  }
+  if (left.empty()) return kExitSuccess;
+  std::vector<std::int32_t> remaining;
+  for (const CheckpointPlace& place : places) {
+    if (std::find(discarded.begin(), discarded.end(), place.number) == discarded.end()) {
+      remaining.push_back(place.number);
+    }
+  }
+  return Fail(line, kExitFailure,
+              Capitalised(CheckpointsNamed(remaining)) +
+                  (remaining.size() == 1 ? " was" : " were") + " not discarded on " + where +
+                  ":\n" + DescribeFoldersLeft(left, log));
 }
 
 int Run(Session& session) {
@@ -122,7 +163,7 @@ Command DiscardCommand() {
                     kHelp,
                     {{"include-current", 0, false}, {"ignore-keep-days", 0, false}}};
   command.check = &Check;
-  command.asks = &Asks;
+  command.changes = &Changes;
   command.run = &Run;
   return command;
 }

@@ -1,6 +1,7 @@
 #include "frontend/drive_table.h"
 
 #include "cfx.h"
+#include "frontend/printable.h"
 #include "frontend/text_table.h"
 #include "frontend/units.h"
 
@@ -28,7 +29,7 @@ std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space) {
     std::vector<std::string> row = {DriveName(drive)};
     plat::VolumeInformation info;
     row.push_back(volumes.GetVolumeInformation(DriveName(drive) + "\\", info) == plat::err::kSuccess
-                      ? info.label
+                      ? Printable(info.label)
                       : "");
     CFX_DriveParams params{};
     if (CFX_GetDriveParams(drive, &params) == 0) {

@@ -29,14 +29,7 @@ bool ScriptNamed() {
 
 }  // namespace
 
-UserAnswers::UserAnswers(AnswerChoice choice) {
-  if (choice != AnswerChoice::kAsk) {
-    std::string lines;
-    for (int i = 0; i < kAnswerRounds; ++i) {
-      lines += choice == AnswerChoice::kYes ? kYesLine : kNoLine;
-    }
-    AddLines(lines);
-  }
+UserAnswers::UserAnswers(AnswerChoice choice) : choice_(choice) {
   if (ScriptNamed()) {
     who_ = Answerer::kScript;
   } else if (choice == AnswerChoice::kYes) {
@@ -47,8 +40,18 @@ UserAnswers::UserAnswers(AnswerChoice choice) {
     who_ = Answerer::kTerminal;
   } else {
     who_ = Answerer::kNobody;
-    AddLines(kNobodyLine);
   }
+}
+
+void UserAnswers::Begin(const std::string& firstLines) {
+  std::string lines = firstLines;
+  if (choice_ != AnswerChoice::kAsk) {
+    for (int i = 0; i < kAnswerRounds; ++i) {
+      lines += choice_ == AnswerChoice::kYes ? kYesLine : kNoLine;
+    }
+  }
+  if (who_ == Answerer::kNobody) lines += kNobodyLine;
+  AddLines(lines);
 }
 
 UserAnswers::~UserAnswers() {

@@ -30,14 +30,19 @@ class UserAnswers {
 
   /// Puts the one who answers in front of the current machine: the script when
   /// TOLVANE_UI_SCRIPT names one (with the lines of --yes or --no after it), else --yes or
-  /// --no, else the terminal user when there is a terminal, else nobody.
+  /// --no, else the terminal user when there is a terminal, else nobody. The lines of --yes,
+  /// --no and nobody come with Begin().
   explicit UserAnswers(AnswerChoice choice);
+  /// Adds `firstLines` (script lines of the command's own, which answer before the others),
+  /// then the lines of --yes, --no or nobody. Called once, before the first box.
+  void Begin(const std::string& firstLines = "");
   /// Gives the terminal back when the terminal user had it.
   ~UserAnswers();
   UserAnswers(const UserAnswers&) = delete;
   UserAnswers& operator=(const UserAnswers&) = delete;
 
   Answerer who() const { return who_; }
+  AnswerChoice choice() const { return choice_; }
   bool CanAsk() const { return who_ != Answerer::kNobody; }
   /// True when nobody could answer and a box came up all the same (it got its cancel path).
   bool NobodyCouldAnswer() const;
@@ -46,6 +51,7 @@ class UserAnswers {
   static std::string NobodyMessage();
 
  private:
+  AnswerChoice choice_;
   Answerer who_ = Answerer::kNobody;
 };
 

@@ -43,11 +43,13 @@ TEST_F(UserAnswersTest, YesAndNoPressTheirButtonsInEveryKindOfBox) {
   };
   {
     UserAnswers yes(AnswerChoice::kYes);
+  yes.Begin();
     EXPECT_EQ(yes.who(), Answerer::kYes);
     for (const Case& c : cases) EXPECT_EQ(Box(c.buttons), c.yes) << c.buttons;
   }
   machine_.Reopen();  // a new process, with a scripted user of its own
   UserAnswers no(AnswerChoice::kNo);
+  no.Begin();
   EXPECT_EQ(no.who(), Answerer::kNo);
   // A text that holds "ok" or "cancelled" does not lead the answers astray.
   for (const Case& c : cases)
@@ -86,6 +88,7 @@ int ActingDialog() {
 TEST_F(UserAnswersTest, NoNeverPressesAButtonThatActsAndYesPressesTheDefault) {
   {
     UserAnswers no(AnswerChoice::kNo);
+  no.Begin();
     EXPECT_EQ(ActingDialog(), kCancel);
     // It took one answer, as any box does: the others are left for the boxes to come.
     EXPECT_EQ(plat::front_end::UnusedScriptLines().size(), UserAnswers::kAnswerRounds - 1u);
@@ -93,12 +96,14 @@ TEST_F(UserAnswersTest, NoNeverPressesAButtonThatActsAndYesPressesTheDefault) {
   }
   machine_.Reopen();
   UserAnswers yes(AnswerChoice::kYes);
+  yes.Begin();
   EXPECT_EQ(ActingDialog(), 1012);
   EXPECT_EQ(plat::front_end::UnusedScriptLines().size(), UserAnswers::kAnswerRounds - 1u);
 }
 
 TEST_F(UserAnswersTest, ABoxThatKeepsComingBackGetsItsCancelPathInTheEnd) {
   UserAnswers yes(AnswerChoice::kYes);
+  yes.Begin();
   for (int i = 0; i < UserAnswers::kAnswerRounds; ++i)
     ASSERT_EQ(Box(plat::mb::kRetryCancel), kRetry);
   EXPECT_EQ(Box(plat::mb::kRetryCancel), kCancel);
@@ -106,6 +111,7 @@ TEST_F(UserAnswersTest, ABoxThatKeepsComingBackGetsItsCancelPathInTheEnd) {
 
 TEST_F(UserAnswersTest, WithNobodyABoxIsCancelledAndNoticed) {
   UserAnswers nobody(AnswerChoice::kAsk);
+  nobody.Begin();
   if (nobody.who() == Answerer::kTerminal) GTEST_SKIP() << "run at a terminal";
   ASSERT_EQ(nobody.who(), Answerer::kNobody);
   EXPECT_FALSE(nobody.CanAsk());
@@ -117,6 +123,7 @@ TEST_F(UserAnswersTest, WithNobodyABoxIsCancelledAndNoticed) {
 TEST_F(UserAnswersTest, AScriptAnswersFirst) {
   ::setenv("TOLVANE_UI_SCRIPT", "/dev/null", 1);
   UserAnswers yes(AnswerChoice::kYes);
+  yes.Begin();
   ::unsetenv("TOLVANE_UI_SCRIPT");
   EXPECT_EQ(yes.who(), Answerer::kScript);
   EXPECT_TRUE(yes.CanAsk());

@@ -1,0 +1,52 @@
+// Where the product keeps what the front end checks after the library worked: the checkpoint
+// folders on each drive (<drive><RootDir without its drive>\CPS\%06X) and the error log
+// CPCERR.LOG (on the install drive, in the same folder as RootDir), found through the registry
+// value RootDir and the install path, as the library finds them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace tolvane {
+
+/// The product's folders on the machine.
+struct ProductFiles {
+  std::string rootDir;  ///< RootDir, "C:\VNTL"
+
+  /// The folder of checkpoint `number` on drive index `drive`, with an optional suffix
+  /// (".DEL", ".DIS", ".XXX").
+  std::string CheckpointFolder(int drive, std::int32_t number, const char* suffix = "") const;
+  /// CPCERR.LOG, on the install drive the library reports (CFX_SetInstallPath); empty
+  /// without one.
+  std::string ErrorLog() const;
+  /// cpc.ini in the install folder; empty without one.
+  std::string CpcIni() const;
+};
+
+/// Reads RootDir from the machine's registry. Nullopt,
+/// with `error` saying what is wrong, when the registry cannot be read or holds no RootDir
+/// (the product is not installed).
+std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string& error);
+
+/// The lines the library adds to its error log from now on: the log as it is is read at
+/// construction, and Added() gives what came after (all of it when the process's first entry
+/// started the log anew).
+class ErrorLogLines {
+ public:
+  ErrorLogLines(plat::Machine& machine, std::string path);
+  std::vector<std::string> Added() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string Read() const;
+
+  plat::Machine& machine_;
+  std::string path_;
+  std::string before_;
+};
+
+}  // namespace tolvane
