@@ -19,7 +19,7 @@ bool LockCheckpoints(std::unique_ptr<plat::MachineLock>& lock, std::string& erro
   }
   if (e != plat::err::kSuccess) {
     error = "the machine's lock on its checkpoints cannot be taken (error " + std::to_string(e) +
-            ")";
+            "): its locks folder cannot be used, or the machine is read-only";
     return false;
   }
   return true;

@@ -24,6 +24,8 @@ struct Session {
   const ProductFiles& product;
   UserAnswers& answers;
   LibrarySession& library;
+  /// The library's error log as it was once the library had started (ErrorLogLines).
+  std::string errorLogAtStart;
 };
 
 struct Command {

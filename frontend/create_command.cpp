@@ -81,7 +81,8 @@ int Run(Session& session) {
                       DescribeCode(static_cast<std::int32_t>(asked)) + ")");
     }
     // The dialog keeps 79 bytes, which may end inside a character.
-    description = std::string(WithoutCutCharacter(std::string_view(typed, strnlen(typed, sizeof typed))));
+    description =
+        std::string(WithoutCutCharacter(std::string_view(typed, strnlen(typed, sizeof typed))));
     if (std::string wrong = CheckDescription(description); !wrong.empty()) {
       return Fail(line, kExitUsage, "no checkpoint was taken: " + wrong);
     }

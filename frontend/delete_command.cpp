@@ -107,7 +107,7 @@ int DeleteMarked(Session& session) {
   }
   std::vector<CheckpointPlace> places;
   for (const CheckpointRecord* record : going) places.push_back({record->number, record->driveSet});
-  const ErrorLogLines log(session.machine, session.product.ErrorLog());
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   CFX_Delete();
 
   // The library logs a folder it cannot rename or remove and goes on: what is still on the
@@ -126,7 +126,7 @@ int DeleteMarked(Session& session) {
   return Fail(line, kExitFailure,
               Capitalised(CheckpointsNamed(remaining)) +
                   (remaining.size() == 1 ? " was" : " were") +
-                  " not deleted, or not from every drive; it stays listed where its folder is:\n" +
+                  " not deleted from every drive; where a folder stays, it stays listed:\n" +
                   DescribeFoldersLeft(left, log));
 }
 

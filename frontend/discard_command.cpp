@@ -115,7 +115,7 @@ int DiscardChosen(Session& session) {
     sizes.push_back(record->spaceKB[drive] > 0 ? static_cast<std::uint64_t>(record->spaceKB[drive])
                                                : 0);
   }
-  const ErrorLogLines log(session.machine, session.product.ErrorLog());
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   CFX_Discard(drive);
 
   // A checkpoint is discarded on the drive when its folder there is neither under its own name

@@ -58,8 +58,9 @@ int Run(Session& session) {
   const std::uint32_t fit = CFX_GetFixedDrives();
   if ((wanted & ~fit) != 0) {
     return Fail(line, kExitUsage,
-                DriveList(wanted & ~fit) + " cannot be monitored: the drives fit for checkpoints "
-                                           "are " +
+                DriveList(wanted & ~fit) +
+                    " cannot be monitored: the drives fit for checkpoints "
+                    "are " +
                     DriveList(fit));
   }
   const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
@@ -72,11 +73,11 @@ int Run(Session& session) {
     const bool one = (dropping & (dropping - 1)) == 0;
     if (!AskYesNo(session.library.window(),
                   DriveList(dropping) + (one ? " is" : " are") +
-                      " monitored now and not named: every checkpoint on " +
-                      (one ? "it" : "them") + " goes, and " + (one ? "it is" : "they are") +
+                      " monitored now and not named: every checkpoint on " + (one ? "it" : "them") +
+                      " goes, and " + (one ? "it is" : "they are") +
                       " no longer monitored. Stop monitoring " + DriveList(dropping) + "?")) {
-      return Fail(line, kExitCancelled, "cancelled: the monitored drives stay " +
-                                            DriveList(monitored));
+      return Fail(line, kExitCancelled,
+                  "cancelled: the monitored drives stay " + DriveList(monitored));
     }
   }
   std::string description = "Monitoring " + DriveList(wanted);

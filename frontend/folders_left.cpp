@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/units.h"
+#include "frontend/printable.h"
 #include "platform/files.h"
 
 namespace tolvane {
@@ -40,16 +40,16 @@ std::vector<std::int32_t> WithoutFolderLeft(const std::vector<CheckpointPlace>& 
 std::string DescribeFoldersLeft(const std::vector<FolderLeft>& left, const ErrorLogLines& log) {
   std::string text;
   for (const FolderLeft& folder : left) {
-    text += "  checkpoint " + std::to_string(folder.number) + " on " + DriveName(folder.drive) +
-            ": " + folder.path + " is still there\n";
+    text +=
+        "  checkpoint " + std::to_string(folder.number) + ": " + folder.path + " is still there\n";
   }
   const std::vector<std::string> lines = log.Added();
   if (lines.empty()) {
-    text += "The error log" + (log.path().empty() ? "" : " " + log.path()) +
-            " says nothing of it.\n";
+    text +=
+        "The error log" + (log.path().empty() ? "" : " " + log.path()) + " says nothing of it.\n";
   } else {
     text += "The error log " + log.path() + " says:\n";
-    for (const std::string& line : lines) text += "  " + line + "\n";
+    for (const std::string& line : lines) text += "  " + Printable(line) + "\n";
   }
   return text;
 }

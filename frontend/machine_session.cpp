@@ -83,8 +83,9 @@ std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& nam
   if (folder.empty()) {
     folder = DemoMachineFolder();
     if (folder.empty()) {
-      error = "neither XDG_DATA_HOME (an absolute path) nor HOME is set to find the demo machine; "
-              "use --machine PATH";
+      error =
+          "neither XDG_DATA_HOME (an absolute path) nor HOME is set to find the demo machine; "
+          "use --machine PATH";
       return nullptr;
     }
     if (std::string wrong = CheckMachineFolder(folder, missing); !wrong.empty()) {

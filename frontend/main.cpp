@@ -72,7 +72,7 @@ int Run(const std::vector<std::string>& arguments) {
                  "(CFX_Initialize %s)\n",
                  DescribeCode(library.started()).c_str());
   }
-  Session session{line, *machine, *product, answers, library};
+  Session session{line, *machine, *product, answers, library, ErrorLogAtStart(*machine, *product)};
   answers.Begin(command != nullptr && command->firstAnswers != nullptr
                     ? command->firstAnswers(session)
                     : std::string());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
@@ -45,25 +46,25 @@ std::string WhyNotLockable(plat::Machine& machine, int drive) {
     return "drive " + name + " does not exist on this machine";
   }
   std::unique_ptr<plat::MachineLock> lock;
-  const plat::Error e =
-      machine.threads().TryMachineLock("drive-" + std::string(1, name[0]), lock);
+  const plat::Error e = machine.threads().TryMachineLock("drive-" + std::string(1, name[0]), lock);
   if (e == plat::err::kSharingViolation) {
     return "another program of the machine holds drive " + name +
            " (it is locked for a checkpoint, a restore or a disk check)";
   }
   if (e != plat::err::kSuccess) {
-    return "the machine's lock of drive " + name + " cannot be taken (error " +
-           std::to_string(e) + "): its locks folder cannot be used, or the machine is read-only";
+    return "the machine's lock of drive " + name + " cannot be taken (error " + std::to_string(e) +
+           "): its locks folder cannot be used, or the machine is read-only";
   }
   return "the disk service refuses to lock drive " + name +
          ": a program outside the machine holds it";
 }
 
-/// Why CFX_LockDrives failed for `drives` (CFX_ALL_DRIVES: the monitored ones, `monitored` as
-/// the catalogue knows them).
+/// Why CFX_LockDrives failed for `drives` (CFX_ALL_DRIVES: the monitored ones; `monitored` as
+/// the catalogue knows them, `recorded` as cpc.ini records them).
 std::string WhyDrivesCannotBeLocked(plat::Machine& machine, std::uint32_t drives,
-                                    std::uint32_t monitored) {
-  const std::uint32_t probed = drives == CFX_ALL_DRIVES ? monitored : drives;
+                                    std::uint32_t monitored, std::uint32_t recorded) {
+  const std::uint32_t probed =
+      drives == CFX_ALL_DRIVES ? (monitored | recorded) & 0x03FFFFFFu : drives;
   std::string why;
   for (int drive = 0; drive < 26; ++drive) {
     if ((probed & (1u << drive)) == 0) continue;
@@ -76,7 +77,7 @@ std::string WhyDrivesCannotBeLocked(plat::Machine& machine, std::uint32_t drives
     why = "the checkpoint engine monitors drives beyond " + DriveList(probed) +
           " that cannot be locked (a cpc.ini drives value such as FFFFFFFF, taken up at a "
           "checkpoint, does that); set the monitored drives with: tolvane drives monitor " +
-          DriveList(probed);
+          DriveList(CFX_GetFixedDrives());
   }
   return why;
 }
@@ -109,23 +110,27 @@ std::string KeepSomeDriveLine(const Session& session, std::uint32_t drives) {
   return EveryDriveText(drives) + " => press Cancel\n";
 }
 
-std::string CheckRecordedDrives(plat::Machine& machine, const ProductFiles& product) {
+std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, const ProductFiles& product,
+                                            std::string& text) {
   const std::string file = product.CpcIni();
-  if (file.empty()) return {};
-  const std::string value =
-      machine.profiles().GetPrivateProfileString("CPC", "drives", "", 32, file);
-  if (value.empty()) return {};
+  text = file.empty() ? std::string()
+                      : machine.profiles().GetPrivateProfileString("CPC", "drives", "", 32, file);
+  if (text.empty()) return std::nullopt;
   char* end = nullptr;
-  const unsigned long drives = std::strtoul(value.c_str(), &end, 16);
-  const std::uint32_t fit = CFX_GetFixedDrives();
-  if (end != nullptr && *end == '\0' && drives <= 0xFFFFFFFFul &&
-      (static_cast<std::uint32_t>(drives) & ~fit) == 0) {
-    return {};
-  }
-  return "cpc.ini holds drives=" + Printable(value) +
-         ", which names drives that are not fit for checkpoints (those are " + DriveList(fit) +
-         "); the engine would take it up at the next checkpoint and every later one would "
-         "fail. Set the monitored drives with: tolvane drives monitor " + DriveList(fit);
+  const unsigned long long drives = std::strtoull(text.c_str(), &end, 16);
+  if (end == nullptr || *end != '\0' || drives > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(drives);
+}
+
+std::string CheckRecordedDrives(plat::Machine& machine, const ProductFiles& product) {
+  std::string text;
+  const std::optional<std::uint32_t> drives = RecordedDrives(machine, product, text);
+  if (text.empty() || (drives && (*drives >> 26) == 0)) return {};
+  return "cpc.ini holds drives=" + Printable(text) +
+         ", which is no set of drives (FFFFFFFF stands for all the monitored drives, never for "
+         "a set); the engine would take it up at the next checkpoint and every later one would "
+         "fail. Set the monitored drives with: tolvane drives monitor " +
+         DriveList(CFX_GetFixedDrives());
 }
 
 int TakeCheckpoint(Session& session, const std::string& description, std::uint32_t drives,
@@ -135,7 +140,7 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
   std::memcpy(text, description.data(), std::min(description.size(), sizeof text - 1));
   const std::uint32_t wanted = drives == CFX_ALL_DRIVES ? monitored : drives;
   const std::string keepLine = KeepSomeDriveLine(session, wanted);
-  const ErrorLogLines log(session.machine, session.product.ErrorLog());
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
 
   CFX_GetNewChkptMutex(plat::kInfinite);
   const std::int32_t locked = CFX_LockDrives(drives);
@@ -143,7 +148,12 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
   if (locked == 0) result = CFX_NewCheckpoint(text, drives, 0, 0, 0);
   CFX_UnlockDrives(CFX_ALL_DRIVES);
   std::string whyLocked;
-  if (locked != 0) whyLocked = WhyDrivesCannotBeLocked(session.machine, drives, monitored);
+  if (locked != 0) {
+    std::string recordedText;
+    whyLocked = WhyDrivesCannotBeLocked(
+        session.machine, drives, monitored,
+        RecordedDrives(session.machine, session.product, recordedText).value_or(0));
+  }
   CFX_RelNewChkptMutex();
 
   if (locked != 0) {
@@ -197,8 +207,7 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
     return Fail(line, kExitFailure,
                 "checkpoint " + std::to_string(made.number) +
                     " covers no drive: monitoring is now off for every drive. " + droppedText +
-                    "\nTurn monitoring back on with: tolvane drives monitor " +
-                    DriveList(wanted));
+                    "\nTurn monitoring back on with: tolvane drives monitor " + DriveList(wanted));
   }
   const std::string shown = Description(made);
   Say("Created checkpoint " + std::to_string(made.number) + " (" + DriveList(made.driveSet) +

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frontend/commands.h"
@@ -19,9 +20,14 @@ std::string CheckDescription(const std::string& text);
 /// one of them is not what --yes answers). Empty unless the command runs with --yes.
 std::string KeepSomeDriveLine(const Session& session, std::uint32_t drives);
 
-/// Empty when the `drives` value of cpc.ini names only drives fit for checkpoints (or is not
-/// there); else what is wrong with it. A value such as FFFFFFFF would be taken up by the
-/// engine at the next checkpoint.
+/// The `drives` value of cpc.ini, the monitored drives as the library records them (`text`
+/// as written); nullopt when it is missing or not a hexadecimal number of 32 bits.
+std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, const ProductFiles& product,
+                                            std::string& text);
+
+/// Empty when the `drives` value of cpc.ini is a set of drive letters (or is not there); else
+/// what is wrong with it. A value such as FFFFFFFF would be taken up by the engine at the next
+/// checkpoint.
 std::string CheckRecordedDrives(plat::Machine& machine, const ProductFiles& product);
 
 /// Takes a checkpoint of `drives` (CFX_ALL_DRIVES: the monitored ones) with `description`;

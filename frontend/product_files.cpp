@@ -52,11 +52,13 @@ std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string
   std::unique_ptr<plat::RegistryKey> key;
   plat::Error e = registry.OpenKey(registry.LocalMachine(), kProductKey, plat::regsam::kRead, key);
   ProductFiles files;
-  if (e == plat::err::kSuccess) e = registry.QueryValue(*key, "RootDir", plat::kPathSize, files.rootDir);
+  if (e == plat::err::kSuccess)
+    e = registry.QueryValue(*key, "RootDir", plat::kPathSize, files.rootDir);
   if (e == plat::err::kFileNotFound || (e == plat::err::kSuccess && files.rootDir.size() < 3)) {
-    error = "Tolvane is not installed on this machine: its registry holds no RootDir under "
-            "HKEY_LOCAL_MACHINE\\" +
-            std::string(kProductKey);
+    error =
+        "Tolvane is not installed on this machine: its registry holds no RootDir under "
+        "HKEY_LOCAL_MACHINE\\" +
+        std::string(kProductKey);
     return std::nullopt;
   }
   if (e != plat::err::kSuccess) {
@@ -67,19 +69,30 @@ std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string
   return files;
 }
 
-ErrorLogLines::ErrorLogLines(plat::Machine& machine, std::string path)
-    : machine_(machine), path_(std::move(path)), before_(Read()) {}
+namespace {
+
+std::string ReadLog(plat::Machine& machine, const std::string& path) {
+  std::string text;
+  if (!path.empty()) plat::ReadWholeFile(machine.files(), path, text);
+  return text;
+}
+
+}  // namespace
+
+std::string ErrorLogAtStart(plat::Machine& machine, const ProductFiles& product) {
+  return ReadLog(machine, product.ErrorLog());
+}
+
+ErrorLogLines::ErrorLogLines(plat::Machine& machine, std::string path, std::string atStart)
+    : machine_(machine), path_(std::move(path)), atStart_(std::move(atStart)), before_(Read()) {}
 
 std::string ErrorLogLines::Read() const {
-  std::string text;
-  if (!path_.empty()) plat::ReadWholeFile(machine_.files(), path_, text);
-  return text;
+  return ReadLog(machine_, path_);
 }
 
 std::vector<std::string> ErrorLogLines::Added() const {
   std::string text = Read();
-  // The process's first entry starts the log anew: then all of it is this process's.
-  if (text.starts_with(before_)) text.erase(0, before_.size());
+  if (before_ != atStart_ && text.starts_with(before_)) text.erase(0, before_.size());
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -32,12 +32,16 @@ struct ProductFiles {
 /// (the product is not installed).
 std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string& error);
 
-/// The lines the library adds to its error log from now on: the log as it is is read at
-/// construction, and Added() gives what came after (all of it when the process's first entry
-/// started the log anew).
+/// The error log as it was when the library had started in this process.
+std::string ErrorLogAtStart(plat::Machine& machine, const ProductFiles& product);
+
+/// The lines the library adds to its error log from now on. Its first entry in a process
+/// starts the log anew: while the log is as it was when the library started (`atStart`), this
+/// process has not logged yet and Added() gives the whole log, else what came after the log
+/// as it is now.
 class ErrorLogLines {
  public:
-  ErrorLogLines(plat::Machine& machine, std::string path);
+  ErrorLogLines(plat::Machine& machine, std::string path, std::string atStart);
   std::vector<std::string> Added() const;
   const std::string& path() const { return path_; }
 
@@ -46,6 +50,7 @@ class ErrorLogLines {
 
   plat::Machine& machine_;
   std::string path_;
+  std::string atStart_;
   std::string before_;
 };
 

@@ -172,7 +172,7 @@ class StandinRegistry final : public Registry {
   Error Load(IniText& ini) const {
     std::string text;
     if (!ReadHostFile(file_, text)) {
-      struct stat status{};
+      struct stat status {};
       if (::stat(file_.c_str(), &status) == 0 || errno != ENOENT) return kRegistryIoFailed;
       text.clear();
     }

@@ -43,7 +43,7 @@ TEST_F(UserAnswersTest, YesAndNoPressTheirButtonsInEveryKindOfBox) {
   };
   {
     UserAnswers yes(AnswerChoice::kYes);
-  yes.Begin();
+    yes.Begin();
     EXPECT_EQ(yes.who(), Answerer::kYes);
     for (const Case& c : cases) EXPECT_EQ(Box(c.buttons), c.yes) << c.buttons;
   }
@@ -88,7 +88,7 @@ int ActingDialog() {
 TEST_F(UserAnswersTest, NoNeverPressesAButtonThatActsAndYesPressesTheDefault) {
   {
     UserAnswers no(AnswerChoice::kNo);
-  no.Begin();
+    no.Begin();
     EXPECT_EQ(ActingDialog(), kCancel);
     // It took one answer, as any box does: the others are left for the boxes to come.
     EXPECT_EQ(plat::front_end::UnusedScriptLines().size(), UserAnswers::kAnswerRounds - 1u);

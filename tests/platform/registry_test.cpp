@@ -203,9 +203,9 @@ TEST_F(RegistryTest, ARegistryIniThatCannotBeReadFailsEveryCallInsteadOfReadingA
   EXPECT_EQ(registry().QueryValue(*key, "RootDir", 260, value), 1016u);
   EXPECT_EQ(registry().SetValue(*key, "RootDir", "D:\\ELSEWHERE"), 1016u);
   std::unique_ptr<RegistryKey> created;
-  EXPECT_EQ(registry().CreateKey(registry().LocalMachine(), "SOFTWARE\\New", regsam::kAllAccess,
-                                 created),
-            1016u);
+  EXPECT_EQ(
+      registry().CreateKey(registry().LocalMachine(), "SOFTWARE\\New", regsam::kAllAccess, created),
+      1016u);
   ASSERT_EQ(::rmdir(file.c_str()), 0);
   ASSERT_EQ(std::rename((file + ".kept").c_str(), file.c_str()), 0);
   EXPECT_EQ(Query("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", "RootDir"), "C:\\VNTL");
