@@ -61,7 +61,7 @@ int Run(Session& session) {
                 "tolvane drives monitor " +
                     DriveList(CFX_GetFixedDrives()));
   }
-  if (std::string wrong = CheckRecordedDrives(session.machine, session.product); !wrong.empty()) {
+  if (std::string wrong = CheckRecordedDrives(session.machine); !wrong.empty()) {
     return Fail(line, kExitFailure, "no checkpoint was taken: " + wrong);
   }
 

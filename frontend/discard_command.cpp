@@ -19,8 +19,9 @@ constexpr std::string_view kHelp =
     "Frees SIZE on DRIVE (C, C: or C:\\) by discarding checkpoints there, oldest first and\n"
     "plain links of a chain before branches, as the library chooses them. A discarded\n"
     "checkpoint keeps its place in the list but loses what it recorded on that drive; one\n"
-    "discarded on every drive where it is goes altogether. SIZE has its unit: KB, MB or GB\n"
-    "(512KB, 20MB, 1.5GB). Shows what the library chose and asks before discarding.\n"
+    "discarded on every drive where it is goes altogether. SIZE has its unit: KB, MB, GB or\n"
+    "TB (512KB, 20MB, 1.5GB), at most 4294967295 KB. Shows what the library chose and asks\n"
+    "before discarding.\n"
     "\n"
     "  --include-current    the current checkpoint may be discarded too, last of all\n"
     "  --ignore-keep-days   checkpoints younger than the days to keep them may go too\n"
@@ -33,10 +34,15 @@ constexpr std::string_view kHelp =
 std::string Check(const CommandLine& line) {
   if (line.operands.size() != 2) return "needs a DRIVE and a SIZE (for example: C: 20MB)";
   if (!ParseDrive(line.operands[0])) return "\"" + line.operands[0] + "\" is not a drive";
-  const auto size = ParseSizeKB(line.operands[1]);
+  bool tooLarge = false;
+  const auto size = ParseSizeKB(line.operands[1], &tooLarge);
+  if (tooLarge) {
+    return "\"" + line.operands[1] +
+           "\" is more than the library counts: at most 4294967295 KB (just under 4 TB)";
+  }
   if (!size) {
     return "\"" + line.operands[1] +
-           "\" is not a size with its unit: KB, MB or GB (for example 20MB)";
+           "\" is not a size with its unit: KB, MB, GB or TB (for example 20MB)";
   }
   if (*size == 0) return "a SIZE of 0 frees nothing";
   return "";

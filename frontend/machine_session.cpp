@@ -34,7 +34,7 @@ std::string CheckMachineFolder(const std::string& folder, bool& missing) {
   }
   if (!fs::exists(folderStatus)) {
     missing = true;
-    return "there is no folder " + folder;
+    return "no machine in " + folder + " (there is no such folder)";
   }
   if (!fs::is_directory(folderStatus)) return folder + " is not a folder";
   const std::string ini = folder + "/machine.ini";

@@ -110,9 +110,8 @@ std::string KeepSomeDriveLine(const Session& session, std::uint32_t drives) {
   return EveryDriveText(drives) + " => press Cancel\n";
 }
 
-std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, const ProductFiles& product,
-                                            std::string& text) {
-  const std::string file = product.CpcIni();
+std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, std::string& text) {
+  const std::string file = CpcIniPath();
   text = file.empty() ? std::string()
                       : machine.profiles().GetPrivateProfileString("CPC", "drives", "", 32, file);
   if (text.empty()) return std::nullopt;
@@ -122,9 +121,9 @@ std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, const Produc
   return static_cast<std::uint32_t>(drives);
 }
 
-std::string CheckRecordedDrives(plat::Machine& machine, const ProductFiles& product) {
+std::string CheckRecordedDrives(plat::Machine& machine) {
   std::string text;
-  const std::optional<std::uint32_t> drives = RecordedDrives(machine, product, text);
+  const std::optional<std::uint32_t> drives = RecordedDrives(machine, text);
   if (text.empty() || (drives && (*drives >> 26) == 0)) return {};
   return "cpc.ini holds drives=" + Printable(text) +
          ", which is no set of drives (FFFFFFFF stands for all the monitored drives, never for "
@@ -150,9 +149,8 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
   std::string whyLocked;
   if (locked != 0) {
     std::string recordedText;
-    whyLocked = WhyDrivesCannotBeLocked(
-        session.machine, drives, monitored,
-        RecordedDrives(session.machine, session.product, recordedText).value_or(0));
+    whyLocked = WhyDrivesCannotBeLocked(session.machine, drives, monitored,
+                                        RecordedDrives(session.machine, recordedText).value_or(0));
   }
   CFX_RelNewChkptMutex();
 

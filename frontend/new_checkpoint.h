@@ -22,13 +22,12 @@ std::string KeepSomeDriveLine(const Session& session, std::uint32_t drives);
 
 /// The `drives` value of cpc.ini, the monitored drives as the library records them (`text`
 /// as written); nullopt when it is missing or not a hexadecimal number of 32 bits.
-std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, const ProductFiles& product,
-                                            std::string& text);
+std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, std::string& text);
 
 /// Empty when the `drives` value of cpc.ini is a set of drive letters (or is not there); else
 /// what is wrong with it. A value such as FFFFFFFF would be taken up by the engine at the next
 /// checkpoint.
-std::string CheckRecordedDrives(plat::Machine& machine, const ProductFiles& product);
+std::string CheckRecordedDrives(plat::Machine& machine);
 
 /// Takes a checkpoint of `drives` (CFX_ALL_DRIVES: the monitored ones) with `description`;
 /// `monitored` is the monitored set before it. Prints "Created checkpoint N (drives): text"

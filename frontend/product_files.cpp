@@ -42,7 +42,7 @@ std::string ProductFiles::ErrorLog() const {
   return install.empty() ? install : install.substr(0, 1) + rootDir.substr(1) + "\\CPCERR.LOG";
 }
 
-std::string ProductFiles::CpcIni() const {
+std::string CpcIniPath() {
   const std::string install = InstallPath();
   return install.empty() ? install : install + "\\cpc.ini";
 }

@@ -23,9 +23,10 @@ struct ProductFiles {
   /// CPCERR.LOG, on the install drive the library reports (CFX_SetInstallPath); empty
   /// without one.
   std::string ErrorLog() const;
-  /// cpc.ini in the install folder; empty without one.
-  std::string CpcIni() const;
 };
+
+/// cpc.ini in the install folder the library reports; empty without one.
+std::string CpcIniPath();
 
 /// Reads RootDir from the machine's registry. Nullopt,
 /// with `error` saying what is wrong, when the registry cannot be read or holds no RootDir
