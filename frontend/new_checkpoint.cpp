@@ -56,7 +56,7 @@ std::string WhyNotLockable(plat::Machine& machine, int drive) {
            "): its locks folder cannot be used, or the machine is read-only";
   }
   return "the disk service refuses to lock drive " + name +
-         ": a program outside the machine holds it";
+         " (a program outside the machine holds it)";
 }
 
 /// Why CFX_LockDrives failed for `drives` (CFX_ALL_DRIVES: the monitored ones; `monitored` as
