@@ -87,18 +87,6 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-std::size_t CharacterBoundary(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text.size();
-  std::size_t at = 0;
-  while (at < bytes) {
-    const Character c = Decode(text.substr(at));
-    const std::size_t length = c.length == 0 ? 1 : c.length;
-    if (at + length > bytes) break;
-    at += length;
-  }
-  return at;
-}
-
 std::string_view WithoutCutCharacter(std::string_view text) {
   // The last lead byte among the last four, and whether its character is complete.
   for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {

@@ -16,10 +16,6 @@ std::string Printable(std::string_view text);
 /// Characters, not bytes: the code points of valid UTF-8, each invalid byte counting one.
 std::size_t CharacterCount(std::string_view text);
 
-/// The length of the longest start of `text`, at most `bytes` long, that does not end inside a
-/// UTF-8 character: where text that must fit in `bytes` is cut.
-std::size_t CharacterBoundary(std::string_view text, std::size_t bytes);
-
 /// The text without the start of a character that a cut at a byte count left at its end.
 std::string_view WithoutCutCharacter(std::string_view text);
 

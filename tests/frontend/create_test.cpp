@@ -42,11 +42,11 @@ TEST(Create, RefusesADescriptionThatAHeaderCannotHold) {
   };
   std::string accents;
   for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";  // 40 times e acute: 80 bytes
-  for (const Case& c : {Case{std::string(80, 'x'), "takes 80 bytes (80 characters)"},
-                        Case{accents, "takes 80 bytes (40 characters)"},
-                        Case{"two\nlines", "control character"},
-                        Case{"\x1B[31mred", "control character"},
-                        Case{"caf\xE9 in Latin-1", "bytes that are not UTF-8"}}) {
+  for (const Case& c :
+       {Case{std::string(80, 'x'), "takes 80 bytes (80 characters)"},
+        Case{accents, "takes 80 bytes (40 characters)"}, Case{"two\nlines", "control character"},
+        Case{"\x1B[31mred", "control character"},
+        Case{"caf\xE9 in Latin-1", "bytes that are not UTF-8"}}) {
     RunResult result = tolvane.OnMachine({"create", "-d", c.description});
     EXPECT_EQ(result.code, 2) << c.message;
     EXPECT_THAT(result.err, HasSubstr(c.message));
@@ -55,8 +55,7 @@ TEST(Create, RefusesADescriptionThatAHeaderCannotHold) {
   EXPECT_EQ(longest.code, 0) << longest.err;
   EXPECT_EQ(tolvane.EngineCheckpoint(), "2");
   // A description typed into the dialog is held to the same rules.
-  RunResult typed =
-      tolvane.OnMachine({"create"}, "New Checkpoint => set 1016 \"tab\\there\"; OK");
+  RunResult typed = tolvane.OnMachine({"create"}, "New Checkpoint => set 1016 \"tab\\there\"; OK");
   EXPECT_EQ(typed.code, 2);
   EXPECT_THAT(typed.err, HasSubstr("control character"));
   EXPECT_EQ(tolvane.EngineCheckpoint(), "2");

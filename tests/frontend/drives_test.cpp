@@ -34,5 +34,20 @@ TEST(Drives, ShowsWhatCheckpointsTakeAndWhichDrivesAreMonitored) {
   EXPECT_THAT(result.out, ::testing::ContainsRegex("\nE: +SPARE .* - +not set +not set +no\n"));
 }
 
+TEST(Drives, ALimitThatCpcIniCannotHoldIsShownAsSuch) {
+  TolvaneRunner tolvane;
+  tolvane.InitMachine();
+  const std::string cpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
+  std::string ini = tolvane.DriveFile(cpcIni);
+  ini.replace(ini.find("maxUse_C=196"), 12, "maxUse_C=-1");
+  ini.replace(ini.find("minFree_D=20"), 12, "minFree_D=4194304");
+  tolvane.WriteDriveFile(cpcIni, ini);
+  RunResult result = tolvane.OnMachine({"drives"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\nC: .* bad value -1 +20 MB +yes\n"));
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\nD: .* 98 MB +bad value 4194304 +yes\n"));
+  EXPECT_THAT(result.out, ::testing::Not(::testing::HasSubstr("TB")));
+}
+
 }  // namespace
 }  // namespace tolvane::test
