@@ -21,6 +21,10 @@ int Fail(const CommandLine& line, int code, const std::string& message) {
   return code;
 }
 
+int NobodyToAsk(const CommandLine& line) {
+  return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+}
+
 void Say(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);

@@ -32,8 +32,6 @@ struct Command {
   CommandSyntax syntax;
   /// Checks operands and options before anything is opened: empty, or what is wrong.
   std::string (*check)(const CommandLine& line) = nullptr;
-  /// True when the command will ask the user for sure, so that someone must be there to answer.
-  bool (*asks)(const CommandLine& line) = nullptr;
   /// True when the command may change checkpoints: it runs holding the machine-wide lock
   /// "checkpoints" (checkpoints_lock.h).
   bool (*changes)(const CommandLine& line) = nullptr;
@@ -66,6 +64,10 @@ std::string NoOperands(const CommandLine& line);
 
 /// Writes "tolvane <command>: <message>" to standard error and returns `code`.
 int Fail(const CommandLine& line, int code, const std::string& message);
+
+/// Fails with kExitUsage: the command must ask, and nobody can answer. Commands say first what
+/// is wrong with what they were asked to do, then this.
+int NobodyToAsk(const CommandLine& line);
 
 /// Writes text to standard output at once (before a box may take the terminal).
 void Say(const std::string& text);

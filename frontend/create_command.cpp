@@ -70,7 +70,7 @@ int Run(Session& session) {
     description = given->second;
   } else {
     if (!session.answers.CanAsk()) {
-      return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+      return NobodyToAsk(line);
     }
     char typed[CFX_DESCRIPTION_SIZE] = {};
     const auto asked = CFX_GetDescription(typed);

@@ -1,5 +1,4 @@
 // tolvane delete N...: deletes checkpoints, with those that depend on them, from every drive.
-#include <algorithm>
 #include <cctype>
 
 #include "frontend/ask.h"
@@ -99,7 +98,7 @@ int DeleteMarked(Session& session) {
               " recorded cannot be restored afterwards. Delete " + (one ? "it" : "them") + "?";
   if (!session.answers.CanAsk()) {
     for (CheckpointRecord* record : chosen) record->flags &= ~CPTF_DELETE;
-    return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+    return NobodyToAsk(line);
   }
   if (!AskYesNo(session.library.window(), question)) {
     for (CheckpointRecord* record : chosen) record->flags &= ~CPTF_DELETE;
@@ -114,18 +113,12 @@ int DeleteMarked(Session& session) {
   // drives, under any of the folder's names, was not deleted.
   const std::vector<FolderLeft> left =
       FoldersLeft(session.machine, session.product, places, {"", ".DEL", ".XXX", ".DIS"});
-  const std::vector<std::int32_t> deleted = WithoutFolderLeft(places, left);
-  if (!deleted.empty()) Say("Deleted " + CheckpointsNamed(deleted) + ".\n");
+  const Outcome outcome = OutcomeOf(places, left);
+  if (!outcome.done.empty()) Say("Deleted " + CheckpointsNamed(outcome.done) + ".\n");
   if (left.empty()) return kExitSuccess;
-  std::vector<std::int32_t> remaining;
-  for (const CheckpointPlace& place : places) {
-    if (std::find(deleted.begin(), deleted.end(), place.number) == deleted.end()) {
-      remaining.push_back(place.number);
-    }
-  }
   return Fail(line, kExitFailure,
-              Capitalised(CheckpointsNamed(remaining)) +
-                  (remaining.size() == 1 ? " was" : " were") +
+              Capitalised(CheckpointsNamed(outcome.notDone)) +
+                  (outcome.notDone.size() == 1 ? " was" : " were") +
                   " not deleted from every drive; where a folder stays, it stays listed:\n" +
                   DescribeFoldersLeft(left, log));
 }

@@ -1,6 +1,4 @@
 // tolvane discard DRIVE SIZE: discards the oldest checkpoints on one drive to free space there.
-#include <algorithm>
-
 #include "frontend/ask.h"
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
@@ -109,17 +107,16 @@ int DiscardChosen(Session& session) {
         " asked: " + WhyNoMore(line, enough, true) + "\n");
   }
   if (!session.answers.CanAsk()) {
-    return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+    return NobodyToAsk(line);
   }
   if (!AskYesNo(session.library.window(), question)) {
     return Fail(line, kExitCancelled, "cancelled: nothing was discarded");
   }
   std::vector<CheckpointPlace> places;
-  for (const CheckpointRecord* record : chosen) places.push_back({record->number, 1u << drive});
-  std::vector<std::uint64_t> sizes;
   for (const CheckpointRecord* record : chosen) {
-    sizes.push_back(record->spaceKB[drive] > 0 ? static_cast<std::uint64_t>(record->spaceKB[drive])
-                                               : 0);
+    const std::int32_t kilobytes = record->spaceKB[drive];
+    places.push_back(
+        {record->number, 1u << drive, kilobytes > 0 ? static_cast<std::uint64_t>(kilobytes) : 0});
   }
   const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   CFX_Discard(drive);
@@ -128,27 +125,15 @@ int DiscardChosen(Session& session) {
   // (the rename failed: its files are all there) nor half stripped (.DIS).
   const std::vector<FolderLeft> left =
       FoldersLeft(session.machine, session.product, places, {"", ".DIS"});
-  const std::vector<std::int32_t> discarded = WithoutFolderLeft(places, left);
-  std::uint64_t freedNow = 0;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    if (std::find(discarded.begin(), discarded.end(), places[i].number) != discarded.end()) {
-      freedNow += sizes[i];
-    }
-  }
-  if (!discarded.empty()) {
-    Say("Discarded " + CheckpointsNamed(discarded) + " on " + where + ", about " +
-        HumanKB(freedNow) + ".\n");
+  const Outcome outcome = OutcomeOf(places, left);
+  if (!outcome.done.empty()) {
+    Say("Discarded " + CheckpointsNamed(outcome.done) + " on " + where + ", about " +
+        HumanKB(outcome.kilobytesDone) + ".\n");
   }
   if (left.empty()) return kExitSuccess;
-  std::vector<std::int32_t> remaining;
-  for (const CheckpointPlace& place : places) {
-    if (std::find(discarded.begin(), discarded.end(), place.number) == discarded.end()) {
-      remaining.push_back(place.number);
-    }
-  }
   return Fail(line, kExitFailure,
-              Capitalised(CheckpointsNamed(remaining)) +
-                  (remaining.size() == 1 ? " was" : " were") + " not discarded on " + where +
+              Capitalised(CheckpointsNamed(outcome.notDone)) +
+                  (outcome.notDone.size() == 1 ? " was" : " were") + " not discarded on " + where +
                   ":\n" + DescribeFoldersLeft(left, log));
 }
 

@@ -68,7 +68,7 @@ int Run(Session& session) {
   const std::uint32_t dropping = monitored & ~wanted;
   if (dropping != 0) {
     if (!session.answers.CanAsk()) {
-      return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+      return NobodyToAsk(line);
     }
     const bool one = (dropping & (dropping - 1)) == 0;
     if (!AskYesNo(session.library.window(),

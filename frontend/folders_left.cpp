@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "frontend/printable.h"
 #include "platform/files.h"
 
 namespace tolvane {
@@ -25,16 +24,18 @@ std::vector<FolderLeft> FoldersLeft(plat::Machine& machine, const ProductFiles& 
   return left;
 }
 
-std::vector<std::int32_t> WithoutFolderLeft(const std::vector<CheckpointPlace>& places,
-                                            const std::vector<FolderLeft>& left) {
-  std::vector<std::int32_t> numbers;
+Outcome OutcomeOf(const std::vector<CheckpointPlace>& places, const std::vector<FolderLeft>& left) {
+  Outcome outcome;
   for (const CheckpointPlace& place : places) {
-    if (std::none_of(left.begin(), left.end(),
-                     [&](const FolderLeft& folder) { return folder.number == place.number; })) {
-      numbers.push_back(place.number);
+    if (std::any_of(left.begin(), left.end(),
+                    [&](const FolderLeft& folder) { return folder.number == place.number; })) {
+      outcome.notDone.push_back(place.number);
+    } else {
+      outcome.done.push_back(place.number);
+      outcome.kilobytesDone += place.kilobytes;
     }
   }
-  return numbers;
+  return outcome;
 }
 
 std::string DescribeFoldersLeft(const std::vector<FolderLeft>& left, const ErrorLogLines& log) {
@@ -43,14 +44,11 @@ std::string DescribeFoldersLeft(const std::vector<FolderLeft>& left, const Error
     text +=
         "  checkpoint " + std::to_string(folder.number) + ": " + folder.path + " is still there\n";
   }
-  const std::vector<std::string> lines = log.Added();
-  if (lines.empty()) {
-    text +=
-        "The error log" + (log.path().empty() ? "" : " " + log.path()) + " says nothing of it.\n";
-  } else {
-    text += "The error log " + log.path() + " says:\n";
-    for (const std::string& line : lines) text += "  " + Printable(line) + "\n";
-  }
+  const std::string said = log.Said();
+  text += said.empty() ? "The error log" + (log.path().empty() ? "" : " " + log.path()) +
+                             " says nothing of it."
+                       : said;
+  text += "\n";
   return text;
 }
 

@@ -11,10 +11,11 @@
 
 namespace tolvane {
 
-/// A checkpoint and the drives its folders were on.
+/// A checkpoint, the drives its folders were on, and the KB it took there.
 struct CheckpointPlace {
   std::int32_t number = 0;
   std::uint32_t drives = 0;
+  std::uint64_t kilobytes = 0;
 };
 
 /// A folder still there.
@@ -30,9 +31,14 @@ std::vector<FolderLeft> FoldersLeft(plat::Machine& machine, const ProductFiles& 
                                     const std::vector<CheckpointPlace>& checkpoints,
                                     const std::vector<const char*>& suffixes);
 
-/// The numbers of the checkpoints of `places` that have no folder in `left`.
-std::vector<std::int32_t> WithoutFolderLeft(const std::vector<CheckpointPlace>& places,
-                                            const std::vector<FolderLeft>& left);
+/// The numbers of the checkpoints of `places` without a folder in `left` (done), and with one
+/// (not done), in their order.
+struct Outcome {
+  std::vector<std::int32_t> done;
+  std::vector<std::int32_t> notDone;
+  std::uint64_t kilobytesDone = 0;
+};
+Outcome OutcomeOf(const std::vector<CheckpointPlace>& places, const std::vector<FolderLeft>& left);
 
 /// The lines that say what is left, one folder a line, then the lines the command added to the
 /// error log (or that it added none).

@@ -56,9 +56,6 @@ int Run(const std::vector<std::string>& arguments) {
   const std::optional<ProductFiles> product = FindProductFiles(*machine, error);
   if (!product) return Fail(line, kExitFailure, error);
   UserAnswers answers(line.answer);
-  if (command != nullptr && command->asks != nullptr && command->asks(line) && !answers.CanAsk()) {
-    return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
-  }
   // Held from before the library starts until after it ended (declared before it).
   std::unique_ptr<plat::MachineLock> changing;
   if (command != nullptr && command->changes != nullptr && command->changes(line) &&

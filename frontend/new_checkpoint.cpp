@@ -9,7 +9,6 @@
 
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
-#include "frontend/folders_left.h"
 #include "frontend/library_codes.h"
 #include "frontend/printable.h"
 #include "frontend/units.h"
@@ -82,14 +81,6 @@ std::string WhyDrivesCannotBeLocked(plat::Machine& machine, std::uint32_t drives
   return why;
 }
 
-/// The lines the command added to the error log, indented, after a line saying so; empty when
-/// there are none.
-std::string LoggedLines(const ErrorLogLines& log) {
-  std::string text;
-  for (const std::string& logged : log.Added()) text += "\n  " + Printable(logged);
-  return text.empty() ? text : "\nThe error log " + log.path() + " says:" + text;
-}
-
 }  // namespace
 
 std::string CheckDescription(const std::string& text) {
@@ -140,6 +131,11 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
   const std::uint32_t wanted = drives == CFX_ALL_DRIVES ? monitored : drives;
   const std::string keepLine = KeepSomeDriveLine(session, wanted);
   const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
+  // What the error log says of this command, on lines of its own after the message.
+  const auto logged = [&log] {
+    const std::string said = log.Said();
+    return said.empty() ? said : "\n" + said;
+  };
 
   CFX_GetNewChkptMutex(plat::kInfinite);
   const std::int32_t locked = CFX_LockDrives(drives);
@@ -175,7 +171,7 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
                   "no checkpoint was taken: none of the drives (" + DriveList(wanted) +
                       ") could be set up for it, and --yes does not give up every monitored "
                       "drive; monitoring stays as it was." +
-                      LoggedLines(log));
+                      logged());
     }
   }
   if (result == CFX_E_CANCELLED) {
@@ -200,7 +196,7 @@ int TakeCheckpoint(Session& session, const std::string& description, std::uint32
                    : DriveList(dropped) + ((dropped & (dropped - 1)) != 0 ? " were" : " was") +
                          " dropped: the checkpoint could not be set up there, and it is no "
                          "longer monitored." +
-                         LoggedLines(log);
+                         logged();
   if (made.driveSet == 0) {
     return Fail(line, kExitFailure,
                 "checkpoint " + std::to_string(made.number) +

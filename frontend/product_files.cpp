@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cfx.h"
+#include "frontend/printable.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 
@@ -104,6 +105,12 @@ std::vector<std::string> ErrorLogLines::Added() const {
     start = end + 1;
   }
   return lines;
+}
+
+std::string ErrorLogLines::Said() const {
+  std::string text;
+  for (const std::string& line : Added()) text += "\n  " + Printable(line);
+  return text.empty() ? text : "The error log " + path_ + " says:" + text;
 }
 
 }  // namespace tolvane

@@ -45,6 +45,9 @@ class ErrorLogLines {
   ErrorLogLines(plat::Machine& machine, std::string path, std::string atStart);
   std::vector<std::string> Added() const;
   const std::string& path() const { return path_; }
+  /// "The error log <path> says:" and the lines added, one a line, indented and printable
+  /// (printable.h); empty when none were added.
+  std::string Said() const;
 
  private:
   std::string Read() const;
