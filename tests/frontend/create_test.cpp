@@ -173,10 +173,7 @@ TEST(Create, WhenTheDrivesCannotBeLockedItSaysWhy) {
 TEST(Create, ACpcIniDrivesValueThatIsNoSetOfDrivesIsNotTakenUp) {
   TolvaneRunner tolvane;
   tolvane.InitMachine();
-  const std::string cpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
-  std::string ini = tolvane.DriveFile(cpcIni);
-  ini.replace(ini.find("drives=0000000C"), 15, "drives=FFFFFFFF");
-  tolvane.WriteDriveFile(cpcIni, ini);
+  tolvane.SetIniValue("drives", "FFFFFFFF");
   RunResult result = tolvane.OnMachine({"create", "-d", "Everything"});
   EXPECT_EQ(result.code, 1);
   EXPECT_THAT(result.err, HasSubstr("cpc.ini holds drives=FFFFFFFF, which is no set of drives"));

@@ -37,11 +37,8 @@ TEST(Drives, ShowsWhatCheckpointsTakeAndWhichDrivesAreMonitored) {
 TEST(Drives, ALimitThatCpcIniCannotHoldIsShownAsSuch) {
   TolvaneRunner tolvane;
   tolvane.InitMachine();
-  const std::string cpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
-  std::string ini = tolvane.DriveFile(cpcIni);
-  ini.replace(ini.find("maxUse_C=196"), 12, "maxUse_C=-1");
-  ini.replace(ini.find("minFree_D=20"), 12, "minFree_D=4194304");
-  tolvane.WriteDriveFile(cpcIni, ini);
+  tolvane.SetIniValue("maxUse_C", "-1");
+  tolvane.SetIniValue("minFree_D", "4194304");
   RunResult result = tolvane.OnMachine({"drives"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_THAT(result.out, ::testing::ContainsRegex("\nC: .* bad value -1 +20 MB +yes\n"));
