@@ -56,6 +56,7 @@ void StartTimerThread(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
   if (monitor.timerThread != nullptr || monitor.timerStop) return;
+  state.stopThreads = &StopTimerThread;
   std::unique_ptr<plat::Thread> thread;
   if (state.machine.threads().CreateThread([&state] { return TimerThread(state); }, "cfx timer",
                                            thread) == plat::err::kSuccess) {
@@ -90,8 +91,7 @@ void TimerTick(LibraryState& state) {
     ReadDriveLimits(state);
   }
   if (--monitor.spaceCountdown < 1) {
-    const RestoreState& restore = state.restore;
-    if (!restore.restoreInPreparation && !restore.restartPending) CheckSpaceOnDrives(state);
+    if (!frame.restoreInPreparation && !frame.restartPending) CheckSpaceOnDrives(state);
     monitor.spaceCountdown = 2;
   }
 }

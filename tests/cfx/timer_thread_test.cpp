@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/config_store.h"
-#include "frame/shutdown.h"
-#include "store/checkpoint_enumeration.h"
+#include "frame/lifecycle/get_checkpoints.h"
+#include "frame/lifecycle/shutdown.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
