@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "platform/standin/machine_lock.h"
 #include "tests/frontend/tolvane_runner.h"
 
 namespace tolvane::test {
@@ -136,7 +138,7 @@ TEST(Create, WhenTheEngineRefusesTheRetryBoxDecides) {
 
 TEST(Create, WhenTheDrivesCannotBeLockedItSaysWhy) {
   struct Case {
-    const char* file;
+    const char* file;  // a key of a machine file to set, or null
     const char* section;
     const char* key;
     const char* value;
@@ -144,18 +146,39 @@ TEST(Create, WhenTheDrivesCannotBeLockedItSaysWhy) {
   };
   const Case cases[] = {
       {"machine.ini", "drive D", "locked_by_other", "1",
-       "the disk service refuses to lock drive D: (a program outside the machine holds it)"},
+       "the drives cannot be locked for the checkpoint: the disk service refuses to lock drive "
+       "D: (a program outside the machine holds it)"},
+      {"machine.ini", "drive D", "type", "absent",
+       "the drives cannot be locked for the checkpoint: drive D: does not exist on this "
+       "machine"},
       // A drive set taken up by the engine from a cpc.ini drives value of FFFFFFFF.
       {"engine.ini", "engine", "drives", "03FFFFFF",
-       "the checkpoint engine monitors drives beyond C: D: that cannot be locked"},
+       "the drives cannot be locked for the checkpoint: the checkpoint engine monitors drives "
+       "beyond C: D: that cannot be locked"},
+      // Another program of the machine holds drive D:'s lock.
+      {nullptr, nullptr, "drive-D", nullptr,
+       "the drives cannot be locked for the checkpoint: another program of the machine holds "
+       "drive D:"},
+      // A file where the locks folder goes: no lock can be taken, not even the checkpoints'.
+      {nullptr, nullptr, nullptr, nullptr,
+       "the machine's lock on its checkpoints cannot be taken (error 5): its locks folder "
+       "cannot be used"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     TolvaneRunner tolvane;
     tolvane.InitMachine();
-    tolvane.SetMachineKey(c.file, c.section, c.key, c.value);
+    std::unique_ptr<plat::MachineLock> held;
+    if (c.file != nullptr) {
+      tolvane.SetMachineKey(c.file, c.section, c.key, c.value);
+    } else if (c.key != nullptr) {
+      ASSERT_EQ(plat::standin::TakeMachineLock(tolvane.machine() + "/locks", c.key, held), 0u);
+    } else {
+      std::filesystem::remove_all(tolvane.machine() + "/locks");
+      tolvane.WriteMachineFile("locks", "not a folder");
+    }
     RunResult result = tolvane.OnMachine({"create", "-d", "Locked out"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_THAT(result.err, HasSubstr("the drives cannot be locked for the checkpoint: "));
     EXPECT_THAT(result.err, HasSubstr(c.why));
     EXPECT_THAT(result.err, ::testing::Not(HasSubstr("another program holds one of them")));
     EXPECT_EQ(tolvane.EngineCheckpoint(), "1");
