@@ -104,6 +104,13 @@ TEST(Usage, AMachineThatIsNotThereOrCannotBeReadIsAFailureThatSaysWhy) {
       EXPECT_THAT(result.out, ::testing::Not(HasSubstr("No checkpoints."))) << c.file;
     }
   }
+  // A folder that cannot be looked at (a link to itself) is no missing machine either.
+  const std::string loop = tolvane.folder() + "/loop";
+  std::filesystem::create_directory_symlink(loop, loop);
+  RunResult looped = tolvane.Run({"--machine", loop, "list"});
+  EXPECT_EQ(looped.code, 1);
+  EXPECT_THAT(looped.err, HasSubstr("the folder " + loop + " cannot be read"));
+  EXPECT_THAT(looped.err, ::testing::Not(HasSubstr("machine init")));
   if (::geteuid() != 0) {  // a folder without permissions keeps out all but the superuser
     TolvaneRunner locked;
     locked.InitMachine();
