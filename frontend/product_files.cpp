@@ -93,6 +93,7 @@ std::string ErrorLogLines::Read() const {
 
 std::vector<std::string> ErrorLogLines::Added() const {
   std::string text = Read();
+  if (text == before_) return {};  // nothing logged since: the lines there are older ones
   if (before_ != atStart_ && text.starts_with(before_)) text.erase(0, before_.size());
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -38,8 +38,8 @@ std::string ErrorLogAtStart(plat::Machine& machine, const ProductFiles& product)
 
 /// The lines the library adds to its error log from now on. Its first entry in a process
 /// starts the log anew: while the log is as it was when the library started (`atStart`), this
-/// process has not logged yet and Added() gives the whole log, else what came after the log
-/// as it is now.
+/// process has not logged yet and Added() gives the whole log once it changed, else what came
+/// after the log as it is now. A log that did not change gives none.
 class ErrorLogLines {
  public:
   ErrorLogLines(plat::Machine& machine, std::string path, std::string atStart);
