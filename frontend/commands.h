@@ -34,7 +34,7 @@ struct Command {
   std::string (*check)(const CommandLine& line) = nullptr;
   /// True when the command may change checkpoints: it runs holding the machine-wide lock
   /// "checkpoints" (checkpoints_lock.h).
-  bool (*changes)(const CommandLine& line) = nullptr;
+  bool changes = false;
   /// Script lines of the command's own that answer before those of --yes, --no or nobody
   /// (user_answers.h), made once the library started; null for none.
   std::string (*firstAnswers)(Session& session) = nullptr;

@@ -37,10 +37,6 @@ std::string Check(const CommandLine& line) {
   return "";
 }
 
-bool Changes(const CommandLine&) {
-  return true;
-}
-
 /// The monitored drives, as the catalogue tells them: the current checkpoint's.
 std::uint32_t Monitored() {
   const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
@@ -97,7 +93,7 @@ Command CreateCommand() {
   command.syntax = {
       "create", "create [-d TEXT]", "take a new checkpoint", kHelp, {{"description", 'd', true}}};
   command.check = &Check;
-  command.changes = &Changes;
+  command.changes = true;
   command.firstAnswers = &FirstAnswers;
   command.run = &Run;
   return command;

@@ -45,10 +45,6 @@ std::string Check(const CommandLine& line) {
   return "";
 }
 
-bool Changes(const CommandLine&) {
-  return true;
-}
-
 /// Marks the chosen checkpoints, lets the library add their dependents, asks and deletes.
 /// Runs with the delete mutex held.
 int DeleteMarked(Session& session) {
@@ -137,7 +133,7 @@ Command DeleteCommand() {
   command.syntax = {
       "delete", "delete N...", "delete checkpoints and those that depend on them", kHelp, {}};
   command.check = &Check;
-  command.changes = &Changes;
+  command.changes = true;
   command.run = &Run;
   return command;
 }

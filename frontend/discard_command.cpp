@@ -46,10 +46,6 @@ std::string Check(const CommandLine& line) {
   return "";
 }
 
-bool Changes(const CommandLine&) {
-  return true;
-}
-
 /// Why the choice stopped short of the space asked: `enough` is what CFX_QueryDiscard said
 /// (true when it stopped at a checkpoint younger than the days to keep them), `someChosen`
 /// whether it chose anything.
@@ -154,7 +150,7 @@ Command DiscardCommand() {
                     kHelp,
                     {{"include-current", 0, false}, {"ignore-keep-days", 0, false}}};
   command.check = &Check;
-  command.changes = &Changes;
+  command.changes = true;
   command.run = &Run;
   return command;
 }

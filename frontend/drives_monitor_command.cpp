@@ -44,10 +44,6 @@ std::string Check(const CommandLine& line) {
   return "";
 }
 
-bool Changes(const CommandLine&) {
-  return true;
-}
-
 std::string FirstAnswers(Session& session) {
   return KeepSomeDriveLine(session, Named(session.line));
 }
@@ -97,7 +93,7 @@ Command DrivesMonitorCommand() {
                     kHelp,
                     {{"description", 'd', true}}};
   command.check = &Check;
-  command.changes = &Changes;
+  command.changes = true;
   command.firstAnswers = &FirstAnswers;
   command.run = &Run;
   return command;

@@ -58,8 +58,7 @@ int Run(const std::vector<std::string>& arguments) {
   UserAnswers answers(line.answer);
   // Held from before the library starts until after it ended (declared before it).
   std::unique_ptr<plat::MachineLock> changing;
-  if (command != nullptr && command->changes != nullptr && command->changes(line) &&
-      !LockCheckpoints(changing, error)) {
+  if (command != nullptr && command->changes && !LockCheckpoints(changing, error)) {
     return Fail(line, kExitFailure, error);
   }
   LibrarySession library;
