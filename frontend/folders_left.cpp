@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/printable.h"
 #include "platform/files.h"
 
 namespace tolvane {
@@ -41,11 +42,11 @@ Outcome OutcomeOf(const std::vector<CheckpointPlace>& places, const std::vector<
 std::string DescribeFoldersLeft(const std::vector<FolderLeft>& left, const ErrorLogLines& log) {
   std::string text;
   for (const FolderLeft& folder : left) {
-    text +=
-        "  checkpoint " + std::to_string(folder.number) + ": " + folder.path + " is still there\n";
+    text += "  checkpoint " + std::to_string(folder.number) + ": " + Printable(folder.path) +
+            " is still there\n";
   }
   const std::string said = log.Said();
-  text += said.empty() ? "The error log" + (log.path().empty() ? "" : " " + log.path()) +
+  text += said.empty() ? "The error log" + (log.path().empty() ? "" : " " + Printable(log.path())) +
                              " says nothing of it."
                        : said;
   text += "\n";

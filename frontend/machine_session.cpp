@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontend/printable.h"
 #include "platform/front_end.h"
 
 namespace tolvane {
@@ -56,7 +57,8 @@ std::string CheckMachineFolder(const std::string& folder, bool& missing) {
 std::unique_ptr<plat::Machine> OpenExisting(const std::string& folder, std::string& error) {
   auto machine = plat::front_end::OpenMachine(folder, error);
   if (!machine) {
-    error = "cannot open the machine in " + folder + ": " + error;
+    // The machine's reason quotes its files, which may hold any byte.
+    error = "cannot open the machine in " + folder + ": " + Printable(error);
     return nullptr;
   }
   if (machine->volumes().GetLogicalDrives() == 0) {

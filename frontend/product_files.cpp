@@ -111,7 +111,7 @@ std::vector<std::string> ErrorLogLines::Added() const {
 std::string ErrorLogLines::Said() const {
   std::string text;
   for (const std::string& line : Added()) text += "\n  " + Printable(line);
-  return text.empty() ? text : "The error log " + path_ + " says:" + text;
+  return text.empty() ? text : "The error log " + Printable(path_) + " says:" + text;
 }
 
 }  // namespace tolvane

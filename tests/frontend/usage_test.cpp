@@ -86,6 +86,9 @@ TEST(Usage, AMachineThatIsNotThereOrCannotBeReadIsAFailureThatSaysWhy) {
       {"machine.ini", "\x01\x02 garbage \xFF\n[[[\nnot=a machine\n",
        "has no drive: its machine.ini describes none"},
       {"registry.ini", nullptr, "the machine's registry cannot be read"},
+      // The machine's reason quotes the file, escape sequences and all: they stay visible.
+      {"machine.ini", "[system]\nspeed=\x1B[31mfast\x9B\n",
+       "speed=\\x1B[31mfast\xEF\xBF\xBD is not a valid value"},
   };
   for (const Case& c : cases) {
     TolvaneRunner broken;
@@ -102,6 +105,7 @@ TEST(Usage, AMachineThatIsNotThereOrCannotBeReadIsAFailureThatSaysWhy) {
       EXPECT_EQ(result.code, 1) << c.file << " " << command;
       EXPECT_THAT(result.err, HasSubstr(c.message)) << c.file;
       EXPECT_THAT(result.out, ::testing::Not(HasSubstr("No checkpoints."))) << c.file;
+      EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << c.file;
     }
   }
   // A folder that cannot be looked at (a link to itself) is no missing machine either.
