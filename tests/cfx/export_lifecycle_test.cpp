@@ -1,12 +1,15 @@
 // The exports outside the library's life: before CFX_Initialize(0) and after CFX_Terminate they
 // return their failure result and change nothing, except those that may run without start-up
-// (registering the window, the install path, uninstall).
+// (registering the window, the install path, uninstall, and the drive selection at installation,
+// which drive_selection_test runs so).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "platform/standin/faults.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
@@ -58,6 +61,10 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
     CFX_Transition* list = &step;
     EXPECT_EQ(::CFX_MakeCpTransitionList(7, 6, &list), 0);
     EXPECT_EQ(list, nullptr);
+    const std::uint64_t dialogs = machine->faults().Count("DialogBox");
+    EXPECT_EQ(::CFX_CreateBootDisk(nullptr, nullptr), -1);
+    EXPECT_EQ(::CFX_DoEmergencyDiskWarning(nullptr), -1);
+    EXPECT_EQ(machine->faults().Count("DialogBox"), dialogs);
 
     EXPECT_EQ(IniText(), ini);
     EXPECT_EQ(Names("C:\\VNTL\\CPS\\000007"), (NameList{"000006.PAR", "CPC.HDR", "DIRS", "FILES"}));
