@@ -25,12 +25,14 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 // Opens `name` in `dir` without following a link and without blocking on a pipe; only a
-// regular file stays open, in blocking mode again.
+// regular file stays open, in blocking mode again. A file opened for writing must have no
+// other name: a hard link planted in its place would lead the writes to another file.
 int OpenRegular(int dir, const std::string& name, int flags, mode_t mode) {
   const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && st.st_nlink > 1) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     errno = EINVAL;
@@ -93,7 +95,9 @@ bool ReadRegularHostFile(const std::string& path, std::size_t limit, std::string
 
 bool WriteHostFileAtomic(const std::string& path, std::string_view text) {
   std::string temp = path + ".tmp." + std::to_string(::getpid());
-  int fd = OpenRegular(AT_FDCWD, temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A new file of its own: whatever was left or planted under that name goes first.
+  ::unlink(temp.c_str());
+  int fd = OpenRegular(AT_FDCWD, temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -82,11 +83,16 @@ TEST(MachineTest, ItsOwnFilesAreNeverWrittenThroughAHostLink) {
   const fs::path outside = fs::path(m.folder()) / "outside";
   fs::create_directories(outside / "run");
   fs::create_directories(outside / "locks");
-  for (const char* name : {"ui.txt", "run/changes"}) {
+  const char* kept[] = {"ui.txt", "run/changes", "hard.txt", "temp.txt"};
+  for (const char* name : kept) {
     ASSERT_TRUE(WriteHostFileAtomic((outside / name).string(), "keep"));
   }
   const fs::path folder(m.folder());
   fs::create_symlink(outside / "ui.txt", folder / "log" / "ui.log");
+  // Hard links too: a log, and the temporary file through which registry.ini is replaced.
+  fs::create_hard_link(outside / "hard.txt", folder / "log" / "restarts.log");
+  fs::create_hard_link(outside / "temp.txt",
+                       folder / ("registry.ini.tmp." + std::to_string(::getpid())));
   fs::remove_all(folder / "run");
   fs::create_directory_symlink(outside / "run", folder / "run");
   fs::remove_all(folder / "locks");
@@ -96,6 +102,7 @@ TEST(MachineTest, ItsOwnFilesAreNeverWrittenThroughAHostLink) {
 
   m->AppendLog("ui.log", "line");
   m->AppendLog("frontends.log", "line");
+  m->AppendLog("restarts.log", "line");
   std::unique_ptr<RegistryKey> key;
   ASSERT_EQ(m->registry().CreateKey(m->registry().LocalMachine(), "SOFTWARE\\Test",
                                     regsam::kAllAccess, key),
@@ -105,7 +112,7 @@ TEST(MachineTest, ItsOwnFilesAreNeverWrittenThroughAHostLink) {
   EXPECT_EQ(m->threads().TryMachineLock("engine", lock), err::kAccessDenied);
   ASSERT_EQ(WriteWholeFile(m->files(), "C:\\A.TXT", "a"), err::kSuccess);  // counted in run/
 
-  for (const char* name : {"ui.txt", "run/changes"}) {
+  for (const char* name : kept) {
     std::string text;
     ASSERT_TRUE(ReadHostFile((outside / name).string(), text));
     EXPECT_EQ(text, "keep") << name;
