@@ -39,8 +39,11 @@ set_target_properties(${TOLVANE_INSTALLED_LIBRARIES} PROPERTIES INSTALL_RPATH "$
 set_target_properties(tolvane PROPERTIES INSTALL_RPATH "$ORIGIN/${TOLVANE_LIB_FROM_BIN}")
 
 # `cmake --build ... --target installed` builds what the install rules take, and nothing else.
+# The install and CPack build nothing themselves (they would build every test and benchmark
+# first): build `installed`, then install or package.
 add_custom_target(installed)
 add_dependencies(installed ${TOLVANE_INSTALLED_LIBRARIES} tolvane)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The engine and the disk service are loaded by libcfx only: installed, not exported.
 install(TARGETS cfx tvplatform_shared EXPORT cfxTargets
@@ -77,8 +80,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfxConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/cfxConfigVersion.cmake
         DESTINATION ${CFX_PACKAGE_DIR} COMPONENT Development)
 
-# The pkg-config file names its folders relative to its own, like the CMake package.
+# The pkg-config file names its folders relative to its own, like the CMake package, so that
+# the tree works under any prefix; the Debian packages name theirs (cpack_pc_prefix.cmake).
 file(RELATIVE_PATH CFX_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" CFX_PC_PREFIX "${CFX_PC_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cfx.pc.in ${CMAKE_CURRENT_BINARY_DIR}/cfx.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cfx.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT Development)
@@ -113,4 +118,5 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     " pkg-config file cfx.pc, the API reference and a small front end in C.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_pc_prefix.cmake)
 include(CPack)
