@@ -216,6 +216,7 @@ typedef struct CFX_Transition {
 CFX_STATIC_ASSERT(offsetof(CFX_Transition, fromCheckpoint) == 0, "fromCheckpoint");
 CFX_STATIC_ASSERT(offsetof(CFX_Transition, toCheckpoint) == 4, "toCheckpoint");
 CFX_STATIC_ASSERT(sizeof(CFX_Transition) == 8, "transition size");
+
 /* ------------------------------------------------------------------------------------------
  * One checkpoint that a copy reads, as CFX_SetCopyInProgress takes them: an array of entries
  * that the front end keeps while the copy is registered.
@@ -500,6 +501,29 @@ CFX_API void CFX_CALL CheckSpaceOnDrives(void);
  * list ending in ", ...". Returns how many checkpoints it found; with none (or a NULL text) the
  * text is left as it was and the result is 0. */
 CFX_API int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask);
+
+/* Restore. */
+
+/* The pre-restore check, in the library's check dialog owned by the registered window: every
+ * monitored drive is checked for errors (ScanDisk is offered for a drive in error), then the
+ * checkpoints on the way from the current one to the restore target (the checkpoint the restore
+ * preparation of this process is for) are validated. 0 when all passed, CFX_E_CANCELLED when the
+ * user cancelled the disk check, -1 when a drive stays in error or the dialog cannot be shown,
+ * otherwise the validation's code: -2 a damaged change log, -5 a damaged directory file, -1 a
+ * directory file that cannot be read or a cancelled validation, 1 a directory file that cannot
+ * be opened. */
+CFX_API int32_t CFX_CALL CheckDrives(void);
+
+/* Transition list. */
+
+/* The way from checkpoint `from` to checkpoint `to` through the checkpoint tree: up from `from`
+ * to a common ancestor, then down to `to`, keeping only the steps between equal or adjacent
+ * numbers; the first step is (from, from). Stores a new list in *list and returns its length
+ * (at least 1); 0, with a null list, when it cannot be allocated (or `list` is null). */
+CFX_API int32_t CFX_CALL CFX_MakeCpTransitionList(int32_t from, int32_t to, CFX_Transition** list);
+
+/* Gives back a list made by CFX_MakeCpTransitionList; null is ignored. */
+CFX_API void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list);
 
 #ifdef __cplusplus
 }

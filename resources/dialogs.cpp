@@ -81,4 +81,39 @@ const plat::DialogTemplate& StatusDialog() {
   return dialog;
 }
 
+const plat::DialogTemplate& CheckDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = check_dialog::kId;
+    t.cx = 232;
+    t.cy = 74;
+    t.items = {
+        {plat::wc::kStatic, check_dialog::kText, "", 7, 7, 218, 20, 0, 0, false},
+        {plat::wc::kProgress, check_dialog::kBar, "", 7, 33, 218, 11, 0, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 91, 53, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
+const plat::DialogTemplate& DiskErrorDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = disk_error_dialog::kId;
+    t.cx = 232;
+    t.cy = 74;
+    t.items = {
+        {plat::wc::kStatic, disk_error_dialog::kText, "", 7, 7, 218, 36, 0, 0, false},
+        {plat::wc::kButton, plat::id::kOk, "Run ScanDisk", 55, 53, 60, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 121, 53, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
 }  // namespace cfx

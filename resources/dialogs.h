@@ -51,4 +51,26 @@ inline constexpr int kLines = 1015;  ///< list box: unsorted, no selection, both
 /// The template of dialog 104.
 const plat::DialogTemplate& StatusDialog();
 
+/// Dialog 101, the pre-restore check: 232 x 74 dialog units, a caption and a system menu, no
+/// title in the template (it is set when the dialog opens); a text line, a progress bar and
+/// Cancel.
+namespace check_dialog {
+inline constexpr int kId = 101;
+inline constexpr int kBar = 1000;   ///< progress bar, 7, 33, 218 x 11, range 0 to 100
+inline constexpr int kText = 1001;  ///< static text, 7, 7, 218 x 20
+}  // namespace check_dialog
+
+/// The template of dialog 101.
+const plat::DialogTemplate& CheckDialog();
+
+/// Dialog 112, a disk error found by the check (its caption set when it opens): 232 x 74 dialog
+/// units, the text and the buttons "Run ScanDisk" (id 1, default) and "Cancel" (id 2).
+namespace disk_error_dialog {
+inline constexpr int kId = 112;
+inline constexpr int kText = 1026;  ///< static text, 7, 7, 218 x 36
+}  // namespace disk_error_dialog
+
+/// The template of dialog 112.
+const plat::DialogTemplate& DiskErrorDialog();
+
 }  // namespace cfx
