@@ -7,6 +7,9 @@
  *
  * Built with CMake (find_package(cfx CONFIG), target cfx::cfx: CMakeLists.txt beside it) or by
  * hand: cc example_front_end.c $(pkg-config --cflags --libs cfx) -o example_front_end
+ *
+ * The machine's checkpoints lock, which keeps front ends of one machine apart, is a C++ call of
+ * the machine (docs/api.md): run this while no other front end changes the checkpoints.
  */
 #include <cfx.h>
 #include <stdio.h>
