@@ -7,6 +7,10 @@
 set -euo pipefail
 tolvane=$1
 example=$2
+# A process on the machine TOLVANE_MACHINE names never closes it, so the machine never joins
+# the host thread of the library's timer, which has ended by then; ThreadSanitizer would report
+# that thread as leaked.
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
