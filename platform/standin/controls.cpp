@@ -162,6 +162,15 @@ bool EditUndo(Desktop& desktop, HWnd window) {
 
 // ---- List boxes ----
 
+// What the entries of a list box, or of a combo box's list, do with their window's style.
+bool SortsEntries(const Window& w) {
+  return w.kind == WindowKind::kComboBox ? (w.style & cbs::kSort) != 0
+                                         : (w.style & lbs::kSort) != 0;
+}
+bool TakesSelection(const Window& w) {
+  return w.kind == WindowKind::kComboBox || !(w.style & lbs::kNoSel);
+}
+
 // Where an item goes in a sorted list: before the first item it sorts before, without regard
 // to case.
 std::size_t SortedPlace(const std::vector<std::string>& items, const std::string& item) {
@@ -185,7 +194,7 @@ std::intptr_t ListBoxAdd(Desktop& desktop, HWnd window, std::optional<std::intpt
     if (at) {
       if (*at > size) return;
       placed = *at < 0 ? size : *at;
-    } else if (w.style & lbs::kSort) {
+    } else if (SortsEntries(w)) {
       placed = static_cast<std::intptr_t>(SortedPlace(w.items, item));
     } else {
       placed = size;
@@ -228,7 +237,7 @@ std::intptr_t ListBoxText(Desktop& desktop, HWnd window, std::intptr_t index, ch
 std::intptr_t ListBoxSetSelection(Desktop& desktop, HWnd window, std::intptr_t index) {
   std::intptr_t result = lb::kErr;
   desktop.WithWindow(window, [&](Window& w) {
-    if (w.style & lbs::kNoSel) return;
+    if (!TakesSelection(w)) return;
     if (index < 0) {
       w.curSel = -1;
       return;

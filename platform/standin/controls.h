@@ -20,6 +20,8 @@ std::intptr_t ButtonProc(HWnd window, std::uint32_t message, std::uintptr_t wPar
 /// en::kChange. wm::kSetText replaces the text and empties the undo.
 std::intptr_t EditProc(HWnd window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam);
+/// List boxes: lb::k* messages on the window's entries and selection. A combo box hands the
+/// messages for its list here too.
 std::intptr_t ListBoxProc(HWnd window, std::uint32_t message, std::uintptr_t wParam,
                           std::intptr_t lParam);
 /// Progress bars: range 0 to 100 at first; the position stays within the range.

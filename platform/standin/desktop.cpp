@@ -8,12 +8,14 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/standin/combo_box.h"
 #include "platform/standin/controls.h"
 #include "platform/standin/dos_path.h"
 #include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/scripted_user.h"
+#include "platform/standin/spin_button.h"
 #include "platform/standin/ui_transcript.h"
 
 namespace plat::standin {
@@ -51,6 +53,8 @@ Desktop::Desktop(Machine& machine) : machine_(machine), state_(std::make_shared<
       {wc::kEdit, &EditProc, WindowKind::kEdit},
       {wc::kListBox, &ListBoxProc, WindowKind::kListBox},
       {wc::kProgress, &ProgressProc, WindowKind::kProgress},
+      {wc::kComboBox, &ComboBoxProc, WindowKind::kComboBox},
+      {wc::kUpDown, &SpinProc, WindowKind::kSpin},
   };
   state_->cursor = LoadCursor(idc::kArrow);
   for (const Builtin& b : builtins) {
@@ -832,7 +836,9 @@ void Desktop::TextChanged(HWnd window) {
 void Desktop::ListItemAdded(HWnd list, std::string_view item) {
   std::shared_ptr<Box> box = BoxOf(list);
   if (!box || !box->opened || box->closed) return;
-  Log("  + list " + std::to_string(GetDlgCtrlID(list)) + " " + Quote(item));
+  auto window = Snapshot(list);
+  const char* kind = window && window->kind == WindowKind::kComboBox ? "combo " : "list ";
+  Log("  + " + std::string(kind) + std::to_string(GetDlgCtrlID(list)) + " " + Quote(item));
 }
 
 void Desktop::ProgressMoved(HWnd bar, int position) {

@@ -27,7 +27,18 @@ class Machine;
 class ScriptedUser;
 
 /// What a window is, for the controls the desktop implements itself.
-enum class WindowKind { kWindow, kDialog, kStatic, kButton, kEdit, kListBox, kProgress, kForeign };
+enum class WindowKind {
+  kWindow,
+  kDialog,
+  kStatic,
+  kButton,
+  kEdit,
+  kListBox,
+  kProgress,
+  kComboBox,
+  kSpin,
+  kForeign
+};
 
 struct WindowClassInfo {
   std::string name;
@@ -81,15 +92,18 @@ struct Window {
   bool canUndo = false;
   std::size_t selStart = 0;
   std::size_t selEnd = 0;
-  // List boxes.
+  // List boxes and the list of a combo box (whose text is its selected entry).
   std::vector<std::string> items;
   int curSel = -1;
   int horizontalExtent = 0;
-  // Progress bars.
+  // Progress bars, and spin buttons (their range's lower and upper ends, which may run
+  // downwards).
   int rangeMin = 0;
   int rangeMax = 100;
   int pos = 0;
   int step = 10;
+  // Spin buttons: the control whose number they set.
+  HWnd buddy = HWnd::kNone;
 };
 
 class Desktop final : public plat::Ui {

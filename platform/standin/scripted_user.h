@@ -9,7 +9,9 @@
 // box. Lines are used once each: a box takes the first unused line that matches it. Actions:
 // a button's caption (without '&') or id, or `press <button>`; `check <id>`, `uncheck <id>`;
 // `type <id> <text>` (character by character), `set <id> <text>` (as a paste); `pick <id>
-// <entry>`; `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes (with
+// <entry>` (a list box or combo box); `spin <id> <clicks>` (the up arrow, the down arrow for a
+// negative number); `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes
+// (with
 // \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button then
 // presses the default one. A box that no line answers gets its cancel path and is marked
 // unscripted; the same unscripted box coming back many times in a row ends the process.
@@ -31,11 +33,12 @@ namespace plat::standin {
 class Desktop;
 
 struct ScriptAction {
-  enum class Kind { kPress, kCheck, kUncheck, kType, kSet, kPick, kEject, kInsert, kWait };
+  enum class Kind { kPress, kCheck, kUncheck, kType, kSet, kPick, kSpin, kEject, kInsert, kWait };
   Kind kind = Kind::kPress;
   std::string button;              ///< kPress
   int id = 0;                      ///< control actions
   std::string text;                ///< kType, kSet, kPick
+  int clicks = 0;                  ///< kSpin: negative for the down arrow
   char drive = 'A';                ///< kEject, kInsert
   std::uint32_t milliseconds = 0;  ///< kWait
 };

@@ -6,6 +6,7 @@
 #include "platform/standin/desktop.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
+#include "platform/standin/spin_button.h"
 #include "platform/standin/ui_transcript.h"
 
 namespace plat::standin {
@@ -179,7 +180,8 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
   HWnd control = Control(box, id, "pick");
   if (control == HWnd::kNone) return false;
   auto window = desktop_.Snapshot(control);
-  if (!window || window->kind != WindowKind::kListBox) {
+  const bool combo = window && window->kind == WindowKind::kComboBox;
+  if (!window || (window->kind != WindowKind::kListBox && !combo)) {
     Note("  ! pick: control " + std::to_string(id) + " is not a list");
     return false;
   }
@@ -198,11 +200,39 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
   Note("  > pick " + std::to_string(id) + " " + std::to_string(index) + " " +
        Quote(window->items[static_cast<std::size_t>(index)]));
   desktop_.SetFocus(control);
-  desktop_.SendMessage(control, lb::kSetCurSel, static_cast<std::uintptr_t>(index), 0);
-  if (window->style & lbs::kNotify) {
-    desktop_.SendMessage(box, wm::kCommand,
-                         MakeWParam(static_cast<std::uint32_t>(id), lbn::kSelChange),
-                         static_cast<std::intptr_t>(control));
+  SelectEntry(box, *window, index);
+  return true;
+}
+
+void UserHands::SelectEntry(HWnd box, const Window& list, std::intptr_t index) {
+  // A combo box always tells its dialog of the user's choice, a list box when it asks to.
+  const bool combo = list.kind == WindowKind::kComboBox;
+  desktop_.SendMessage(list.handle, combo ? cb::kSetCurSel : lb::kSetCurSel,
+                       static_cast<std::uintptr_t>(index), 0);
+  if (combo || (list.style & lbs::kNotify)) {
+    desktop_.SendMessage(
+        box, wm::kCommand,
+        MakeWParam(static_cast<std::uint32_t>(list.id), combo ? cbn::kSelChange : lbn::kSelChange),
+        static_cast<std::intptr_t>(list.handle));
+  }
+}
+
+bool UserHands::Spin(HWnd box, int id, int clicks) {
+  HWnd control = Control(box, id, "spin");
+  if (control == HWnd::kNone) return false;
+  auto window = desktop_.Snapshot(control);
+  if (!window || window->kind != WindowKind::kSpin) {
+    Note("  ! spin: control " + std::to_string(id) + " is not a spin button");
+    return false;
+  }
+  if (!(window->style & ws::kVisible) || (window->style & ws::kDisabled)) {
+    Note("  ! spin " + std::to_string(id) + " is " +
+         ((window->style & ws::kVisible) ? "disabled" : "hidden"));
+    return false;
+  }
+  Note("  > spin " + std::to_string(id) + " " + std::to_string(clicks));
+  for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
+    if (!ClickSpin(desktop_, control, clicks > 0)) break;
   }
   return true;
 }

@@ -1,8 +1,10 @@
 // What a user in front of the machine can do to a dialog or message box, as the system's own
 // input would do it: press a button, type into an edit, paste, tick a box, pick a list entry,
-// escape, take a disk out of a drive. Every action is written to log/ui.log.
+// click a spin button's arrows, escape, take a disk out of a drive. Every action is written to
+// log/ui.log.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/types.h"
@@ -10,6 +12,7 @@
 namespace plat::standin {
 
 class Desktop;
+struct Window;
 
 class UserHands {
  public:
@@ -30,9 +33,15 @@ class UserHands {
   bool SetText(HWnd box, int id, std::string_view text);
   /// Ticks or clears a check box by clicking it (so the dialog hears of it).
   bool SetCheck(HWnd box, int id, bool checked);
-  /// Selects the first list entry that contains `entry` (regardless of case), else the entry
-  /// whose 0-based index `entry` is.
+  /// Selects the first entry of a list box or combo box that contains `entry` (regardless of
+  /// case), else the entry whose 0-based index `entry` is.
   bool Pick(HWnd box, int id, std::string_view entry);
+  /// Selects entry `index` of a list box or combo box as the user does: a combo box tells its
+  /// dialog cbn::kSelChange, a list box lbn::kSelChange when it has lbs::kNotify.
+  void SelectEntry(HWnd box, const Window& list, std::intptr_t index);
+  /// Clicks the up arrow of spin button `id` `clicks` times (its down arrow for a negative
+  /// number); false (logged) when there is no such visible, enabled spin button.
+  bool Spin(HWnd box, int id, int clicks);
   /// Takes the disk out of a removable drive or puts one in (machine.ini media).
   bool ChangeDisk(char letter, bool present);
   /// Writes one action line to the log.
