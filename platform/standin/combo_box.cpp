@@ -64,6 +64,10 @@ std::intptr_t ComboBoxProc(HWnd window, std::uint32_t message, std::uintptr_t wP
   if (message == cb::kGetDroppedState) return 0;  // so it is always closed
   if (std::uint32_t listMessage = ListMessageOf(message); listMessage != 0) {
     std::intptr_t result = ListBoxProc(window, listMessage, wParam, lParam);
+    // An index that names no entry leaves none selected.
+    if (message == cb::kSetCurSel && result == cb::kErr) {
+      ListBoxProc(window, lb::kSetCurSel, static_cast<std::uintptr_t>(-1), 0);
+    }
     ShowSelection(*desktop, window);
     return result;
   }
