@@ -7,7 +7,6 @@
 #include "drives/drive_params.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
-#include "frame/window_handle.h"
 
 extern "C" {
 
@@ -43,14 +42,6 @@ int32_t CFX_CALL CFX_SetDriveLimits(int32_t drive, const CFX_DriveLimits* limits
 
 void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives) {
   cfx::GuardExport([&] { cfx::CFX_SetDefaultDriveLimits(cfx::ProcessState(), drives); });
-}
-
-int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
-                                  int32_t deferKeepDays) {
-  return cfx::GuardExport<int32_t>(-1, [&] {
-    return cfx::CFX_ChangeLimits(cfx::ProcessState(), drives, firstDrive, cfx::ToHWnd(parent),
-                                 deferKeepDays);
-  });
 }
 
 int32_t CFX_CALL CFX_LockDrives(uint32_t drives) {

@@ -86,16 +86,21 @@ void EditBackspace(Desktop& desktop, HWnd window) {
 }
 
 // A character typed: Backspace, or a printable character in place of the selection (not in a
-// read-only edit); other control keys do nothing.
+// read-only edit; only a digit in a number edit, anything else there beeps); other control keys
+// do nothing.
 void EditChar(Desktop& desktop, HWnd window, char c) {
   if (c == '\b') {
     EditBackspace(desktop, window);
     return;
   }
   if (static_cast<unsigned char>(c) < 0x20) return;
-  const bool readOnly =
-      ReadWindow(desktop, window, false, [](Window& w) { return (w.style & es::kReadOnly) != 0; });
-  if (!readOnly) EditReplaceSelection(desktop, window, std::string_view(&c, 1), true);
+  const std::uint32_t style = ReadWindow(desktop, window, 0u, [](Window& w) { return w.style; });
+  if (style & es::kReadOnly) return;
+  if ((style & es::kNumber) && (c < '0' || c > '9')) {
+    desktop.MessageBeep(mb::kOk);
+    return;
+  }
+  EditReplaceSelection(desktop, window, std::string_view(&c, 1), true);
 }
 
 // wm::kSetText: the whole text, the caret at its start and nothing to undo; false when there

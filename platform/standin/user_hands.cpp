@@ -58,6 +58,13 @@ HWnd UserHands::Control(HWnd box, int id, std::string_view action) {
   return control;
 }
 
+bool UserHands::Reachable(const Window& control, std::string_view action) {
+  if ((control.style & ws::kVisible) && !(control.style & ws::kDisabled)) return true;
+  Note("  ! " + std::string(action) + " " + std::to_string(control.id) + " is " +
+       ((control.style & ws::kVisible) ? "disabled" : "hidden"));
+  return false;
+}
+
 bool UserHands::Press(HWnd box, std::string_view button) {
   std::shared_ptr<const Window> found;
   for (const auto& child : desktop_.Children(box)) {
@@ -132,6 +139,9 @@ void UserHands::CancelPath(HWnd box) {
 bool UserHands::Type(HWnd box, int id, std::string_view text) {
   HWnd control = Control(box, id, "type");
   if (control == HWnd::kNone) return false;
+  if (auto window = desktop_.Snapshot(control); window && !Reachable(*window, "type")) {
+    return false;
+  }
   Note("  > type " + std::to_string(id) + " " + Quote(text));
   // The user clicks at the end of the text and types there.
   desktop_.SetFocus(control);
@@ -147,10 +157,11 @@ bool UserHands::Type(HWnd box, int id, std::string_view text) {
 bool UserHands::SetText(HWnd box, int id, std::string_view text) {
   HWnd control = Control(box, id, "set");
   if (control == HWnd::kNone) return false;
+  auto window = desktop_.Snapshot(control);
+  if (window && !Reachable(*window, "set")) return false;
   Note("  > set " + std::to_string(id) + " " + Quote(text));
   desktop_.SetFocus(control);
   std::string copy(text);
-  auto window = desktop_.Snapshot(control);
   if (window && window->kind == WindowKind::kEdit) {
     desktop_.SendMessage(control, em::kSetSel, 0, -1);
     desktop_.SendMessage(control, em::kReplaceSel, 1,
@@ -185,6 +196,7 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
     Note("  ! pick: control " + std::to_string(id) + " is not a list");
     return false;
   }
+  if (!Reachable(*window, "pick")) return false;
   std::intptr_t index = -1;
   for (std::size_t i = 0; i < window->items.size() && index < 0; ++i) {
     if (ContainsNoCase(window->items[i], entry)) index = static_cast<std::intptr_t>(i);
@@ -225,11 +237,7 @@ bool UserHands::Spin(HWnd box, int id, int clicks) {
     Note("  ! spin: control " + std::to_string(id) + " is not a spin button");
     return false;
   }
-  if (!(window->style & ws::kVisible) || (window->style & ws::kDisabled)) {
-    Note("  ! spin " + std::to_string(id) + " is " +
-         ((window->style & ws::kVisible) ? "disabled" : "hidden"));
-    return false;
-  }
+  if (!Reachable(*window, "spin")) return false;
   Note("  > spin " + std::to_string(id) + " " + std::to_string(clicks));
   for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
     if (!ClickSpin(desktop_, control, clicks > 0)) break;

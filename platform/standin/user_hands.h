@@ -49,6 +49,8 @@ class UserHands {
 
  private:
   HWnd Control(HWnd box, int id, std::string_view action);
+  /// True when the user can reach the control: visible and enabled; otherwise logged.
+  bool Reachable(const Window& control, std::string_view action);
   Desktop& desktop_;
 };
 

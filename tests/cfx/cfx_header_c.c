@@ -22,9 +22,12 @@ int CfxExportsLinkFromC(void) {
   int32_t(CFX_CALL * params)(int32_t, CFX_DriveParams*) = CFX_GetDriveParams;
   int32_t(CFX_CALL * setLimits)(int32_t, const CFX_DriveLimits*) = CFX_SetDriveLimits;
   int32_t(CFX_CALL * changeLimits)(uint32_t, uint32_t, CFX_HWND, int32_t) = CFX_ChangeLimits;
+  int32_t(CFX_CALL * setExclude)(const char*) = CFX_SetExcludeDirs;
+  CFX_ExcludeDirs*(CFX_CALL * getExclude)(void) = CFX_GetExcludeDirs;
   const uint32_t flags = CPTF_DELETE | CPTF_HOLD_MASK;
   const int32_t code = CFX_E_BAD_MEDIA;
   return next != NULL && count != NULL && initialize != NULL && params != NULL &&
-         setLimits != NULL && changeLimits != NULL && CFX_LIMIT_UNSET == 0xFFFFFFFFu &&
+         setLimits != NULL && changeLimits != NULL && setExclude != NULL && getExclude != NULL &&
+         CFX_LIMIT_UNSET == 0xFFFFFFFFu &&
          flags == 0xF0000001u && code == -1020 && CFX_WM_CHECKPOINTS_CHANGED == 0xB0B0;
 }
