@@ -11,9 +11,8 @@
 // `type <id> <text>` (character by character), `set <id> <text>` (as a paste); `pick <id>
 // <entry>` (a list box or combo box); `spin <id> <clicks>` (the up arrow, the down arrow for a
 // negative number); `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes
-// (with
-// \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button then
-// presses the default one. A box that no line answers gets its cancel path and is marked
+// (with \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button
+// then presses the default one. A box that no line answers gets its cancel path and is marked
 // unscripted; the same unscripted box coming back many times in a row ends the process.
 #pragma once
 
