@@ -28,6 +28,6 @@ int CfxExportsLinkFromC(void) {
   const int32_t code = CFX_E_BAD_MEDIA;
   return next != NULL && count != NULL && initialize != NULL && params != NULL &&
          setLimits != NULL && changeLimits != NULL && setExclude != NULL && getExclude != NULL &&
-         CFX_LIMIT_UNSET == 0xFFFFFFFFu &&
-         flags == 0xF0000001u && code == -1020 && CFX_WM_CHECKPOINTS_CHANGED == 0xB0B0;
+         CFX_LIMIT_UNSET == 0xFFFFFFFFu && flags == 0xF0000001u && code == -1020 &&
+         CFX_WM_CHECKPOINTS_CHANGED == 0xB0B0;
 }
