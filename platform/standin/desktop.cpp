@@ -13,6 +13,7 @@
 #include "platform/standin/dos_path.h"
 #include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
+#include "platform/standin/list_view.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/scripted_user.h"
 #include "platform/standin/spin_button.h"
@@ -55,6 +56,7 @@ Desktop::Desktop(Machine& machine) : machine_(machine), state_(std::make_shared<
       {wc::kProgress, &ProgressProc, WindowKind::kProgress},
       {wc::kComboBox, &ComboBoxProc, WindowKind::kComboBox},
       {wc::kUpDown, &SpinProc, WindowKind::kSpin},
+      {wc::kListView, &ListViewProc, WindowKind::kListView},
   };
   state_->cursor = LoadCursor(idc::kArrow);
   for (const Builtin& b : builtins) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/standin/desktop.h"
+#include "platform/standin/list_view.h"
 
 namespace plat::standin {
 
@@ -90,6 +91,9 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
     case WindowKind::kSpin:
       line += "spin " + id;
       break;
+    case WindowKind::kListView:
+      line += "listview " + id + DescribeListView(control);
+      break;
     default:
       line += control.windowClass->name + " " + id;
   }
@@ -105,7 +109,7 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
       line += ", extent " + std::to_string(control.horizontalExtent);
     }
     if (control.curSel >= 0) line += ", selected " + std::to_string(control.curSel);
-  } else {
+  } else if (control.kind != WindowKind::kListView) {
     line += " " + Quote(control.text);
   }
   if (!(control.style & ws::kVisible)) flags += " hidden";
@@ -115,6 +119,7 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
   if (hasEntries) {
     for (const std::string& item : control.items) line += "\n    " + Quote(item);
   }
+  if (control.kind == WindowKind::kListView) line += DescribeListViewLines(control);
   return line;
 }
 
