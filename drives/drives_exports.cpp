@@ -9,6 +9,7 @@
 #include "frame/drive_index.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
+#include "frame/window_handle.h"
 
 extern "C" {
 
