@@ -114,7 +114,8 @@ bool Readable(const std::string& rule) {
 }  // namespace
 
 std::string DemoMachineFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+  // A relative XDG_DATA_HOME is not one: the base directory rules say to ignore it.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
     return std::string(data) + "/tolvane/demo";
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
