@@ -13,8 +13,9 @@
 // negative number); `click <id> <row> [at <x>]`, `dblclick <id> <row> [at <x>]` on a list view's
 // row; `eject A`, `insert A`; `wait <seconds>`; `cancel path` (what an unscripted box gets, as an
 // answer). A text may be put in double quotes (with \" \\ \n \t \b escapes) to keep blanks or a
-// ';'. A line whose actions press no button then presses the default one. A box that no line answers gets its cancel path and is marked
-// unscripted; the same unscripted box coming back many times in a row ends the process.
+// ';'. A line whose actions press no button then presses the default one. A box that no line
+// answers gets its cancel path and is marked unscripted; the same unscripted box coming back
+// many times in a row ends the process.
 #pragma once
 
 #include <cstdint>
