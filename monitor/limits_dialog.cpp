@@ -190,8 +190,9 @@ void FillDriveList(plat::Ui& ui, plat::HWnd dialog, LimitsRun& run) {
     AddDriveEntry(ui, dialog, DriveEntry(run.state, drive));
     ++index;
   }
-  if (run.drives.empty())
+  if (run.drives.empty()) {
     AddDriveEntry(ui, dialog, LoadString(StringId::kNoMonitoredDrives, kTextSize));
+  }
   ui.SendDlgItemMessage(dialog, limits_dialog::kDrives, plat::cb::kSetCurSel, selectedEntry, 0);
 }
 

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "cfx.h"
+#include "frame/checkpoint_mutexes.h"
 #include "frame/preferences.h"
 #include "frame/process_state.h"
 #include "monitor/space_monitor.h"
 #include "platform/standin/desktop.h"
+#include "platform/threads.h"
 #include "tests/cfx/space_monitor_fixture.h"
 
 namespace cfx {
@@ -222,6 +226,30 @@ TEST_F(LimitsDialogTest, TheExportShowsTheDialogOverTheParentAndGivesItsResult) 
   EXPECT_EQ(state.frame.pendingKeepDays, 6);
   EXPECT_EQ(state.frame.keepDaysDeferred, 0);
   EXPECT_EQ(Limits(kDriveC), std::make_pair(30720u, 512000u));
+}
+
+TEST_F(LimitsDialogTest, WhileAnotherThreadChangesTheListTheFigureWaitsUntilItIsDone) {
+  plat::Threads& threads = machine->threads();
+  std::atomic<bool> holding{false};
+  std::unique_ptr<plat::Thread> creator;
+  ASSERT_EQ(threads.CreateThread(
+                [&]() -> std::uint32_t {
+                  CFX_GetNewChkptMutex(state, plat::kInfinite);
+                  holding = true;
+                  threads.Sleep(1500);
+                  return static_cast<std::uint32_t>(CFX_RelNewChkptMutex(state));
+                },
+                "creator", creator),
+            0u);
+  threads.Sleep(10);
+  ASSERT_TRUE(holding);
+  const std::uint64_t before = machine->kernel().NowMs();
+  Script("Change Drive Limits => OK\n");
+  EXPECT_EQ(Open(), 0);
+  EXPECT_GE(machine->kernel().NowMs() - before, 1490u);
+  creator->Wait(plat::kInfinite);
+  EXPECT_EQ(creator->ExitCode(), 1u);
+  EXPECT_NE(UiLog().find("  static 1015 \"3\"\n"), std::string::npos);
 }
 
 TEST(LimitsDialogFromTheMonitorTest, ChangeLimitsInTheQuestionOpensItAtTheDriveOverItsLimit) {
