@@ -49,13 +49,6 @@ void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives) {
   cfx::GuardStartedExport([&](auto& state) { cfx::CFX_SetDefaultDriveLimits(state, drives); });
 }
 
-int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
-                                  int32_t deferKeepDays) {
-  return cfx::GuardStartedExport<int32_t>(-1, [&](auto& state) {
-    return cfx::CFX_ChangeLimits(state, drives, firstDrive, cfx::ToHWnd(parent), deferKeepDays);
-  });
-}
-
 int32_t CFX_CALL CFX_LockDrives(uint32_t drives) {
   return cfx::GuardStartedExport<int32_t>(
       CFX_E_LOCK, [&](auto& state) { return cfx::CFX_LockDrives(state, drives); });

@@ -64,7 +64,10 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
     const std::uint64_t dialogs = machine->faults().Count("DialogBox");
     EXPECT_EQ(::CFX_CreateBootDisk(nullptr, nullptr), -1);
     EXPECT_EQ(::CFX_DoEmergencyDiskWarning(nullptr), -1);
+    EXPECT_EQ(::CFX_ChangeLimits(1u << kC, 0xFFFFFFFF, nullptr, 1), -1);
     EXPECT_EQ(machine->faults().Count("DialogBox"), dialogs);
+    EXPECT_EQ(::CFX_SetExcludeDirs("C:\\DATA\0"), -1);
+    EXPECT_EQ(::CFX_GetExcludeDirs(), nullptr);
 
     EXPECT_EQ(IniText(), ini);
     EXPECT_EQ(Names("C:\\VNTL\\CPS\\000007"), (NameList{"000006.PAR", "CPC.HDR", "DIRS", "FILES"}));
