@@ -94,10 +94,19 @@ std::uint64_t Kernel::NowMs() {
 }
 
 FileTime Kernel::Now() {
+  return ClockTime() + static_cast<FileTime>(setOffset_.load());
+}
+
+FileTime Kernel::ClockTime() {
   if (mode_ == ClockMode::kHost) {
     return HostUtcNow();
   }
   return start_ + NowMs() * kFileTimePerMs;
+}
+
+void Kernel::SetNow(FileTime utc) {
+  // Unsigned arithmetic wraps, so the offset may be negative.
+  setOffset_ = static_cast<std::int64_t>(utc - ClockTime());
 }
 
 std::chrono::steady_clock::time_point Kernel::HostTimeOf(std::uint64_t machineMs) const {

@@ -13,6 +13,7 @@
 // WaitUntil; threads that are not attached may wait too, but never hold the clock back.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,9 @@ class Kernel {
   std::uint64_t NowMsLocked(const std::unique_lock<std::mutex>& lock);
   /// The machine's UTC time.
   FileTime Now();
+  /// Sets the machine's UTC time: Now() goes on from `utc`. The machine's milliseconds (NowMs)
+  /// and with them every wait go on in elapsed time.
+  void SetNow(FileTime utc);
 
   /// Blocks until `ready()` holds or machine time reaches `deadlineMs`; `ready` is tested
   /// with the lock held. Returns the last result of `ready()`. While it blocks, the calling
@@ -121,6 +125,8 @@ class Kernel {
   void Wake(Waiter& waiter);
   void AdvanceIfIdle(const std::unique_lock<std::mutex>& lock);
   std::uint64_t HostNowUs() const;
+  /// The clock's own UTC time, before SetNow.
+  FileTime ClockTime();
   std::chrono::steady_clock::time_point HostTimeOf(std::uint64_t machineMs) const;
   friend struct ThreadTable;
   void ThreadEnded(std::uint32_t id);
@@ -133,8 +139,9 @@ class Kernel {
   const FileTime hostStartUtc_;
 
   std::mutex mutex_;
-  std::uint64_t discreteNowMs_ = 0;  // kDiscrete only
-  int running_ = 0;                  // attached threads not inside WaitUntil, plus woken waiters
+  std::uint64_t discreteNowMs_ = 0;         // kDiscrete only
+  std::atomic<std::int64_t> setOffset_{0};  // what SetNow added to the clock, in FILETIME units
+  int running_ = 0;  // attached threads not inside WaitUntil, plus woken waiters
   std::list<Waiter*> waiters_;
   std::uint32_t nextThreadId_ = 1;
   std::set<std::uint32_t> liveThreads_;

@@ -1,12 +1,13 @@
 // The library's timer thread: started once through the machine, the engine told first, a tick
-// a second that reads a changed cpc.ini, a timer that can be killed, and shut-down that leaves
-// no thread behind.
+// a second that reads a changed cpc.ini (the schedule too, unless it is being set), a timer
+// that can be killed, and shut-down that leaves no thread behind.
 #include "monitor/timer_thread.h"
 
 #include <gtest/gtest.h>
 
 #include "frame/config_store.h"
 #include "frame/shutdown.h"
+#include "monitor/schedule.h"
 #include "store/checkpoint_enumeration.h"
 #include "tests/cfx/catalogue_fixture.h"
 
@@ -56,13 +57,16 @@ TEST_F(TimerThreadTest, TheEngineIsToldOnceAndEachTickReadsAChangedIni) {
 
 TEST_F(TimerThreadTest, WhileTheScheduleIsWrittenTheLimitsAreReadAndTheFlagStays) {
   state.monitor.scheduleBeingSet = true;
+  machine.SetIni("scheduleTimes", "0800");
   FrontEndSetsMinFreeC("50");
   Wait(1000);
   EXPECT_EQ(MinFreeC(), 51200u);
   EXPECT_EQ(state.frame.iniChanged, 1);
+  EXPECT_EQ(CFX_GetSchedule(state)->count, 0);
   state.monitor.scheduleBeingSet = false;
   Wait(1000);
   EXPECT_EQ(state.frame.iniChanged, 0);
+  EXPECT_EQ(CFX_GetSchedule(state)->count, 1);
 }
 
 TEST_F(TimerThreadTest, AKilledTimerTicksNoMoreAndTheThreadStillEnds) {

@@ -88,6 +88,16 @@ TEST_F(EngineTest, SpaceUsedIsSetOrMeasured) {
   EXPECT_EQ(CPC_GetDiskSpaceUsed(4), 0);
 }
 
+TEST_F(EngineTest, AChangedStateIsReadAtOnce) {
+  // Each text replaces the file at once after the one before, within the host's file-time
+  // granularity, one of them with the same size.
+  for (const char* used : {"1000", "2000", "3000", "30000"}) {
+    SetEngine(std::string("[engine]\ndrives=0000000C\ncheckpoint=7\nused_C=") + used + "\n");
+    EXPECT_EQ(CPC_GetDiskSpaceUsed(2), std::stoi(used));
+    EXPECT_EQ(CPC_GetDiskSpaceUsed(2), std::stoi(used));
+  }
+}
+
 TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {
   SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\n");
   EXPECT_EQ(CPC_DisableDrive(3), 0);
