@@ -32,6 +32,7 @@ EngineState ParseEngineState(const plat::standin::IniText& ini) {
   state.drives = ParseNumber<std::uint32_t>(ini.Get("engine", "drives"), 16).value_or(kNotUsable);
   state.checkpoint = ParseNumber<std::int32_t>(ini.Get("engine", "checkpoint"), 10).value_or(0);
   state.refuse = ParseNumber<std::uint32_t>(ini.Get("engine", "refuse"), 10).value_or(0);
+  state.fill = ParseNumber<std::uint32_t>(ini.Get("engine", "fill"), 10).value_or(0) != 0;
   for (int d = 0; d < 26; ++d) {
     state.used[static_cast<std::size_t>(d)] =
         ParseNumber<std::int64_t>(ini.Get("engine", UsedKey(d)), 10);

@@ -6,6 +6,7 @@
 //   checkpoint=7      number of the checkpoint being recorded
 //   refuse=0          the next N checkpoint calls fail
 //   used_C=3145728    optional: bytes the current checkpoint uses on C:
+//   fill=1            optional: a new checkpoint's folder gets used_X bytes of data
 #pragma once
 
 #include <array>
@@ -25,6 +26,7 @@ struct EngineState {
   std::int32_t checkpoint = 0;
   std::uint32_t refuse = 0;
   std::array<std::optional<std::int64_t>, 26> used{};  ///< bytes per drive, when set
+  bool fill = false;  ///< starting a checkpoint puts its `used` bytes into its folders
 };
 
 /// Reads engine.ini; a machine without one has an engine that is not usable.

@@ -62,11 +62,12 @@ class Kernel {
   /// Deadline `timeoutMs` from now; nullopt for kInfinite.
   std::optional<std::uint64_t> DeadlineAfter(const std::unique_lock<std::mutex>& lock,
                                              std::uint32_t timeoutMs);
-  /// Sleeps on the machine's clock.
+  /// Sleeps on the machine's clock. A sleep waits for its deadline alone: NotifyAll passes it
+  /// by, so that the changes other threads make do not wake it for nothing.
   void Sleep(std::uint32_t milliseconds);
 
-  /// Wakes every waiter to test its condition again. Call with the lock held after any change
-  /// of state a waiter may be waiting for.
+  /// Wakes every waiter but the sleepers to test its condition again. Call with the lock held
+  /// after any change of state a waiter may be waiting for.
   void NotifyAll(const std::unique_lock<std::mutex>& lock);
 
   /// Machine id of the calling host thread (assigned on first use, 1 upwards). A thread that
@@ -114,9 +115,13 @@ class Kernel {
     std::optional<std::uint64_t> deadline;
     bool woken = false;
     bool counted = false;  // the thread counted as running before it waited
+    bool sleeps = false;   // a Sleep: nothing but its deadline (or the shut-down) ends it
   };
   struct Link;
 
+  /// WaitUntil; a null `ready` is a Sleep.
+  bool Wait(std::unique_lock<std::mutex>& lock, const std::function<bool()>* ready,
+            std::optional<std::uint64_t> deadlineMs);
   /// Attaches (depth + 1) or detaches (depth - 1) the calling thread; returns its id. With
   /// `ends`, the thread is marked ended under the same lock.
   std::uint32_t Attach(int delta, bool ends = false);
