@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "bench/bench_machine.h"
+#include "frame/checkpoint_list.h"
 #include "frame/library_state.h"
+#include "frame/lifecycle/get_checkpoints.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/standin/machine.h"
-#include "store/checkpoint_enumeration.h"
-#include "store/checkpoint_list.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench/bench_machine.h"
+#include "frame/checkpoint_list.h"
 #include "frame/library_state.h"
 #include "platform/standin/machine.h"
 #include "store/checkpoint_deletion.h"
-#include "store/checkpoint_list.h"
 #include "store/discard_choice.h"
 
 namespace {

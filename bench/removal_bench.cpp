@@ -13,11 +13,11 @@
 #include <string>
 
 #include "bench/bench_machine.h"
+#include "frame/folder_removal.h"
 #include "frame/library_state.h"
 #include "frame/text_format.h"
 #include "platform/standin/machine.h"
 #include "store/drive_cleaning.h"
-#include "store/folder_removal.h"
 
 namespace {
 

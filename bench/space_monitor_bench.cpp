@@ -13,11 +13,11 @@
 
 #include "bench/bench_machine.h"
 #include "engine/krc32.h"
+#include "frame/checkpoint_list.h"
 #include "frame/library_state.h"
 #include "monitor/drive_checkpoint_space.h"
 #include "monitor/space_monitor.h"
 #include "platform/standin/machine.h"
-#include "store/checkpoint_list.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ void BM_CheckpointSpace10000On2Drives(benchmark::State& run) {
   std::unique_ptr<cfx::LibraryState> state = MakeState();
   std::uint64_t total = 0;
   for (auto _ : run) {
-    total = std::uint64_t{cfx::DriveCheckpointSpace(*state, kDriveC)} +
-            cfx::DriveCheckpointSpace(*state, kDriveD);
+    total = std::uint64_t{cfx::DriveCheckpointSpace(*state, cfx::DriveIndex(kDriveC))} +
+            cfx::DriveCheckpointSpace(*state, cfx::DriveIndex(kDriveD));
     benchmark::DoNotOptimize(total);
   }
   run.counters["totalKB"] = static_cast<double>(total);

@@ -1,26 +1,59 @@
-# The library: a static position-independent core that the tests link, and libcfx.so
-# around it, exporting only what resources/exports.map lists.
-file(GLOB CFX_CORE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/frame/*.cpp
-  ${PROJECT_SOURCE_DIR}/drives/*.cpp
-  ${PROJECT_SOURCE_DIR}/store/*.cpp
-  ${PROJECT_SOURCE_DIR}/monitor/*.cpp
-  ${PROJECT_SOURCE_DIR}/restore/*.cpp
-  ${PROJECT_SOURCE_DIR}/bootdisk/*.cpp
-  ${PROJECT_SOURCE_DIR}/resources/*.cpp)
+# The library, in three layers that each link only downward (docs/architecture.md):
+#   cfx_foundation  frame/ (outside frame/lifecycle/) and resources/
+#   cfx_subsystems  drives/ store/ monitor/ restore/ bootdisk/
+#   cfx_lifecycle   frame/lifecycle/
+# They are static position-independent libraries; cfxcore stands for all three (the unit tests
+# and the benchmarks link it), and libcfx.so wraps them with the exports that
+# resources/exports.map lists.
+function(cfx_layer name)
+  set(patterns "")
+  foreach(folder ${ARGN})
+    list(APPEND patterns ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
 
-add_library(cfxcore STATIC ${CFX_CORE_SOURCES})
-target_link_libraries(cfxcore PUBLIC tvplatform krc32 chkdsk)
-set_target_properties(cfxcore PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+cfx_layer(cfx_foundation frame resources)
+target_link_libraries(cfx_foundation PUBLIC tvplatform krc32 chkdsk)
+cfx_layer(cfx_subsystems drives store monitor restore bootdisk)
+target_link_libraries(cfx_subsystems PUBLIC cfx_foundation)
+cfx_layer(cfx_lifecycle frame/lifecycle)
+target_link_libraries(cfx_lifecycle PUBLIC cfx_subsystems)
+
+add_library(cfxcore INTERFACE)
+target_link_libraries(cfxcore INTERFACE cfx_lifecycle)
 
 set(CFX_EXPORT_MAP ${PROJECT_SOURCE_DIR}/resources/exports.map)
-# The shared object has no code of its own: it is cfxcore linked whole.
+# The shared object has no code of its own: it is the three layers linked whole.
 set(CFX_MODULE_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/cfx_module.cpp)
 if(NOT EXISTS ${CFX_MODULE_SOURCE})
-  file(WRITE ${CFX_MODULE_SOURCE} "// libcfx.so: cfxcore linked whole.\n")
+  file(WRITE ${CFX_MODULE_SOURCE} "// libcfx.so: the library's layers linked whole.\n")
 endif()
 add_library(cfx SHARED ${CFX_MODULE_SOURCE})
-target_link_libraries(cfx PRIVATE -Wl,--whole-archive cfxcore -Wl,--no-whole-archive
-                      tvplatform krc32 chkdsk)
+target_link_libraries(cfx PRIVATE
+                      -Wl,--whole-archive cfx_lifecycle cfx_subsystems cfx_foundation
+                      -Wl,--no-whole-archive tvplatform krc32 chkdsk)
 target_link_options(cfx PRIVATE -Wl,--version-script=${CFX_EXPORT_MAP} -Wl,--no-undefined)
 set_target_properties(cfx PROPERTIES LINK_DEPENDS ${CFX_EXPORT_MAP} LINKER_LANGUAGE CXX)
+
+# An include against the layers fails the build of the library (the check runs again whenever
+# a file of the library changes) and the test LibraryLayers.
+set(CFX_LAYER_CHECK ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+set(CFX_CHECKED_PATTERNS "")
+foreach(folder frame drives store monitor restore bootdisk resources)
+  list(APPEND CFX_CHECKED_PATTERNS ${PROJECT_SOURCE_DIR}/${folder}/*.h
+       ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+endforeach()
+file(GLOB_RECURSE CFX_ALL_FILES CONFIGURE_DEPENDS ${CFX_CHECKED_PATTERNS})
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/cfx_layers.stamp
+                   COMMAND ${CFX_LAYER_CHECK}
+                   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/cfx_layers.stamp
+                   DEPENDS ${CFX_ALL_FILES} ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
+                   COMMENT "Checking the includes of the library against its layers")
+add_custom_target(cfx_layer_check DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/cfx_layers.stamp)
+add_dependencies(cfx_foundation cfx_layer_check)
+add_test(NAME LibraryLayers COMMAND ${CFX_LAYER_CHECK})

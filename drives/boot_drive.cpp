@@ -2,12 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
@@ -32,10 +33,10 @@ bool FindBootMarker(plat::Files& files, char installDrive, std::string& path, ch
   if (files.Find(UpToNul(Format("%c:\\BFBOOT_?.TMP", installDrive)), entries) != 0) return false;
   for (const plat::FindData& entry : entries) {
     if ((entry.attributes & plat::attr::kDirectory) != 0 || entry.name.size() != 12) continue;
-    const int drive = DriveIndex(entry.name[7]);
-    if (drive < 0) continue;
+    const std::optional<DriveIndex> drive = DriveIndex::OfLetter(entry.name[7]);
+    if (!drive) continue;
     path = Format("%c:\\%s", installDrive, entry.name.c_str());
-    letter = DriveLetter(drive);
+    letter = drive->letter();
     return true;
   }
   return false;

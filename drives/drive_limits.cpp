@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "drives/drive_index.h"
 #include "drives/drive_params.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 
 namespace cfx {
 
 namespace {
 
-std::string LimitKey(std::string_view prefix, int drive) {
+std::string LimitKey(std::string_view prefix, DriveIndex drive) {
   std::string key(prefix);
-  key += DriveLetter(drive);
+  key += drive.letter();
   return key;
 }
 
@@ -35,8 +35,8 @@ void WriteLimit(LibraryState& state, const std::string& key, std::uint32_t limit
 }  // namespace
 
 std::int32_t ReadDriveLimits(LibraryState& state) {
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    DriveLimitsEntry& entry = state.drives.driveLimits[static_cast<std::size_t>(drive)];
+  for (DriveIndex drive : kLetterDrives) {
+    DriveLimitsEntry& entry = state.drives.driveLimits[static_cast<std::size_t>(drive.value())];
     entry.minFree = ReadLimit(state, LimitKey("minFree_", drive));
     entry.maxUse = ReadLimit(state, LimitKey("maxUse_", drive));
   }
@@ -57,15 +57,15 @@ std::int32_t CFX_SetDriveLimits(LibraryState& state, int drive, const CFX_DriveL
   DriveLimitsEntry& entry = state.drives.driveLimits[static_cast<std::size_t>(drive)];
   entry.minFree = limits.minFree;
   entry.maxUse = limits.maxUse;
-  WriteLimit(state, LimitKey("minFree_", drive), limits.minFree);
-  WriteLimit(state, LimitKey("maxUse_", drive), limits.maxUse);
+  WriteLimit(state, LimitKey("minFree_", DriveIndex(drive)), limits.minFree);
+  WriteLimit(state, LimitKey("maxUse_", DriveIndex(drive)), limits.maxUse);
   return 0;
 }
 
 void CFX_SetDefaultDriveLimits(LibraryState& state, std::uint32_t drives) {
   if (drives == kAllDrives) return;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
+  for (const DriveIndex index : DriveSet(drives).Letters()) {
+    const int drive = index.value();
     CFX_DriveLimits limits{};
     CFX_GetDriveLimits(state, drive, limits);
     if (limits.minFree != kLimitUnset && limits.maxUse != kLimitUnset) continue;

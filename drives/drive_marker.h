@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 #include "platform/types.h"
 
@@ -13,12 +14,12 @@ namespace cfx {
 /// The default root the marker files are formed from.
 inline constexpr const char* kDefaultRoot = "C:\\VNTL";
 
-/// The marker file of drive index 0 to 25; empty for another index.
-std::string DriveMarkerPath(int drive);
+/// The marker file of drive 0 to 25; empty for a drive without a letter.
+std::string DriveMarkerPath(DriveIndex drive);
 
-/// Creates (or truncates) the marker file of drive index 0 to 25, with the folders it needs
+/// Creates (or truncates) the marker file of drive 0 to 25, with the folders it needs
 /// (CreateParentFolders, which logs its own failure): 0, or the error of the step that failed.
 /// A file that cannot be created is logged as "Error creating file" with its path.
-plat::Error CreateDriveMarker(LibraryState& state, int drive);
+plat::Error CreateDriveMarker(LibraryState& state, DriveIndex drive);
 
 }  // namespace cfx

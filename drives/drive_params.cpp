@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "platform/system.h"
 #include "platform/volumes.h"
 
@@ -44,8 +44,8 @@ std::int32_t CFX_GetDriveParams(LibraryState& state, int drive, CFX_DriveParams&
   std::call_once(drives.osVersionOnce,
                  [&] { drives.osVersion = state.machine.system().GetVersion(); });
   CFX_DriveParams found{kNotAvailable, kNotAvailable};
-  if (drive >= 0 && drive < kDriveCount) {
-    const std::string root = DriveRoot(drive);
+  if (IsDriveIndex(drive)) {
+    const std::string root = DriveIndex(drive).root();
     const bool done = HasExtendedQuery(drives.osVersion) && ExtendedQuery(state, root, found);
     if (!done && !PlainQuery(state, root, found)) found = {kNotAvailable, kNotAvailable};
   }

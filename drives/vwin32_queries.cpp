@@ -26,13 +26,13 @@ bool CallVwin32(LibraryState& state, std::uint32_t code, plat::DosRegisters& reg
 
 }  // namespace
 
-std::int32_t HasAssociatedDrive(LibraryState& state, int drive) {
+std::int32_t HasAssociatedDrive(LibraryState& state, DriveIndex drive) {
   // Drive map information: allocation length, information length, flags, Int 13h unit, the
   // associated drive map (32 bits, offset 4), the partition start sector (64 bits).
   std::array<std::uint8_t, 16> info{};
   info[0] = static_cast<std::uint8_t>(info.size());
   plat::DosRegisters registers;
-  registers.ebx = static_cast<std::uint32_t>(drive + 1);
+  registers.ebx = static_cast<std::uint32_t>(drive.value() + 1);
   registers.ecx = 0x086F;  // category 08h, minor code 6Fh: Get Drive Map Info
   registers.eax = 0x440D;  // generic IOCTL for block devices
   if (!CallVwin32(state, kDiocDosIoctl, registers, info)) return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
@@ -14,9 +15,9 @@ namespace cfx {
 /// block (bytes per sector at offset 4, 16 bits; cluster shift at offset 7).
 inline constexpr std::size_t kExtendedDpbSize = 63;
 
-/// 1 when drive index `drive` is tied to another drive (Get Drive Map Info reports a non-empty
+/// 1 when `drive` is tied to another drive (Get Drive Map Info reports a non-empty
 /// associated drive map, as for a compressed volume and its host), else 0, failures included.
-std::int32_t HasAssociatedDrive(LibraryState& state, int drive);
+std::int32_t HasAssociatedDrive(LibraryState& state, DriveIndex drive);
 
 /// Get Extended DPB for drive number `driveNumber` (1 for A:) into `buffer`: 1 on success,
 /// else 0.

@@ -11,7 +11,6 @@ namespace cfx {
 
 namespace {
 constexpr std::string_view kProductKey = "SOFTWARE\\Vendrel\\Tolvane";
-constexpr std::size_t kPathSize = 260;
 }  // namespace
 
 void LocateIniFile(LibraryState& state) {

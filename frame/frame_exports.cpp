@@ -16,11 +16,6 @@
 #include "frame/international_settings.h"
 #include "frame/preferences.h"
 #include "frame/process_state.h"
-#include "frame/shutdown.h"
-#include "frame/startup.h"
-#include "frame/uninstall.h"
-#include "frame/verify_write.h"
-#include "frame/window_handle.h"
 
 namespace {
 
@@ -32,15 +27,6 @@ std::optional<std::string_view> Optional(const char* text) {
 }  // namespace
 
 extern "C" {
-
-int32_t CFX_CALL CFX_Initialize(CFX_HWND window) {
-  return cfx::GuardExport<int32_t>(
-      -1, [&] { return cfx::CFX_Initialize(cfx::ProcessState(), cfx::ToHWnd(window)); });
-}
-
-int32_t CFX_CALL CFX_Terminate(void) {
-  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_Terminate(cfx::ProcessState()); });
-}
 
 int32_t CFX_CALL CFX_FirstBoot(void) {
   return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_FirstBoot(cfx::ProcessState()); });
@@ -156,20 +142,6 @@ void CFX_CALL CFX_SetCopyInProgress(int32_t active, int32_t* stopFlag, const CFX
 
 uint32_t CFX_CALL CFX_GetShutoffLimit(void) {
   return cfx::kShutoffLimitKB;
-}
-
-int32_t CFX_CALL CFX_VerifyWrite(int32_t drive) {
-  return cfx::GuardExport<int32_t>(
-      0, [&] { return cfx::CFX_VerifyWrite(cfx::ProcessState(), static_cast<uint32_t>(drive)); });
-}
-
-int32_t CFX_CALL CFX_UninstallCps(void) {
-  return cfx::GuardExport<int32_t>(-1, [] { return cfx::CFX_UninstallCps(cfx::ProcessState()); });
-}
-
-int32_t CFX_CALL CFX_UninstallPrograms(void) {
-  return cfx::GuardExport<int32_t>(0,
-                                   [] { return cfx::CFX_UninstallPrograms(cfx::ProcessState()); });
 }
 
 int32_t CFX_CALL CFX_SetWinIniState(void) {

@@ -13,12 +13,13 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/guarded.h"
 #include "platform/threads.h"
 #include "platform/types.h"
@@ -26,7 +27,11 @@
 
 namespace cfx {
 
-/// A text of the state shared by threads (a path, at most 260 characters where it is used).
+/// The size of the system's path buffers, terminator included: a path has at most 259
+/// characters wherever the library reads one into such a buffer.
+inline constexpr std::size_t kPathSize = 260;
+
+/// A text of the state shared by threads (a path, read into a buffer of kPathSize where it is).
 using SharedText = Guarded<std::string>;
 
 /// Free space, in KB, at or below which the emergency discard acts (10 MB).
@@ -75,7 +80,7 @@ struct FrameState {
   SharedText installPath;  ///< folder of CPCTRAY.EXE, short form, no trailing backslash
   SharedText rootDir;      ///< registry value RootDir, for example C:\VNTL
   /// rootDir + "\CPS"; empty until start-up (or set-up, uninstall) fills it. It keeps the
-  /// letter of rootDir: per-drive paths are formed apart (store/checkpoint_paths.h).
+  /// letter of rootDir: per-drive paths are formed apart (frame/checkpoint_paths.h).
   SharedText checkpointRoot;
   std::atomic<std::uint32_t> monitoredDrives{0};   ///< drive set the engine monitors
   std::atomic<std::int32_t> currentCheckpoint{0};  ///< the checkpoint being recorded
@@ -85,6 +90,10 @@ struct FrameState {
   std::unique_ptr<plat::Mutex> checkpointMutex;        ///< for front ends only
   std::unique_ptr<plat::Mutex> deleteCheckpointMutex;  ///< around discards and deletions
   std::unique_ptr<plat::Mutex> newCheckpointMutex;     ///< around checkpoint creation
+
+  // Set by the restore and by checkpoint creation; the timer skips its work while either is.
+  std::atomic<bool> restoreInPreparation{false};  ///< CFX_PrepareRestore is running
+  std::atomic<bool> restartPending{false};        ///< a restart was requested; never cleared
 
   // Preferences.
   std::atomic<std::int32_t> discardWarning{1};         ///< non-zero: ask before discarding

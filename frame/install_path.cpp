@@ -11,7 +11,6 @@ namespace cfx {
 namespace {
 constexpr std::string_view kAppPathsKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
-constexpr std::size_t kPathSize = 260;
 }  // namespace
 
 std::int32_t CFX_SetInstallPath(LibraryState& state, std::string& buffer, std::size_t size) {

@@ -1,9 +1,10 @@
 #include "frame/preferences.h"
 
+#include <optional>
 #include <string>
 
-#include "drives/drive_index.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 
 namespace cfx {
@@ -73,15 +74,16 @@ std::int32_t CFX_SetLastViewDrive(LibraryState& state, std::uint32_t drive) {
   if (drive == frame.lastViewDrive) return static_cast<std::int32_t>(drive);
   if (drive >= static_cast<std::uint32_t>(kDriveCount)) return -1;
   const std::int32_t result =
-      WriteIni(state, "lastViewDrive", Format("%c", DriveLetter(static_cast<int>(drive))));
+      WriteIni(state, "lastViewDrive", Format("%c", DriveIndex(static_cast<int>(drive)).letter()));
   frame.lastViewDrive = drive;
   return result;
 }
 
 std::uint32_t CFX_GetLastViewDrive(LibraryState& state) {
   const std::string text = ReadIniString(state, "lastViewDrive", "", kFlagSize);
-  const int drive = text.empty() ? -1 : DriveIndex(text[0]);
-  if (drive >= 0) state.frame.lastViewDrive = static_cast<std::uint32_t>(drive);
+  const std::optional<DriveIndex> drive =
+      text.empty() ? std::nullopt : DriveIndex::OfLetter(text[0]);
+  if (drive) state.frame.lastViewDrive = static_cast<std::uint32_t>(drive->value());
   return state.frame.lastViewDrive;
 }
 

@@ -32,16 +32,6 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-std::string FormatCut(std::size_t bufferSize, const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  std::string text = FormatList(format, args);
-  va_end(args);
-  if (bufferSize == 0) return {};
-  if (text.size() > bufferSize - 1) text.resize(bufferSize - 1);
-  return text;
-}
-
 std::optional<std::uint32_t> ReadHex(std::string_view text) {
   std::uint64_t number = 0;
   std::size_t digits = 0;

@@ -2,7 +2,6 @@
 // "%c%s\%06X", log lines, ini values).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +11,6 @@ namespace cfx {
 
 /// The text that snprintf makes of `format` and the arguments, however long it is.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-/// The same text cut to `bufferSize` - 1 characters, as snprintf leaves it in a buffer of
-/// `bufferSize` characters (empty for a size of 0).
-std::string FormatCut(std::size_t bufferSize, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
 
 /// The hexadecimal number at the start of `text` (digits in either case, up to the first other
 /// character), saturating at 0xFFFFFFFF so that a long number never wraps round to a small one;

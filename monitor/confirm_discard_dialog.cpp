@@ -11,7 +11,6 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kConfirmTitle = 8;  ///< "%s - Confirm Discard"
 constexpr std::size_t kTitleSize = 100;
 
 /// One run of the dialog, handed to its procedure as the creation parameter.
@@ -23,7 +22,8 @@ struct ConfirmRun {
 void OnOpen(plat::Ui& ui, plat::HWnd dialog, ConfirmRun& run) {
   CenterWindowOver(ui, dialog, plat::HWnd::kNone);
   const std::string product(kProductName);
-  ui.SetWindowText(dialog, FormatString(kConfirmTitle, kTitleSize, product.c_str()));
+  ui.SetWindowText(dialog,
+                   FormatString(StringId::kConfirmDiscardCaption, kTitleSize, product.c_str()));
   ui.SetDlgItemText(dialog, confirm_discard_dialog::kText, run.text);
   ui.CheckDlgButton(
       dialog, confirm_discard_dialog::kDontAsk,

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "drives/drive_params.h"
+#include "frame/checkpoint_list.h"
 #include "frame/checkpoint_mutexes.h"
 #include "frame/copy_state.h"
+#include "frame/drive_index.h"
 #include "monitor/automatic_checkpoint.h"
 #include "monitor/checkpoint_list_text.h"
 #include "monitor/status_window.h"
@@ -15,53 +16,47 @@
 #include "resources/string_format.h"
 #include "resources/string_table.h"
 #include "store/checkpoint_discard.h"
-#include "store/checkpoint_list.h"
 #include "store/discard_choice.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kAutomaticCheckpoint = 10;
-constexpr std::uint32_t kDiscardedSeveral = 13;  ///< "Checkpoints %s have been discarded ..."
-constexpr std::uint32_t kDiscardedOne = 14;      ///< "Checkpoint %s has been discarded ..."
-constexpr std::uint32_t kReplacedCurrent = 15;   ///< an automatic checkpoint was made ...
-constexpr std::uint32_t kDiscardedCurrent = 16;  ///< ... and the former current one discarded
-constexpr std::uint32_t kNoLongerMonitored = 17;
-constexpr std::uint32_t kCopyStopped = 62;
 constexpr std::size_t kLineSize = 400;
 constexpr std::size_t kDescriptionSize = 100;
 
 /// The free KB of the drive; 0xFFFFFFFF (above any limit) when they are not available.
-std::uint32_t FreeKB(LibraryState& state, int drive) {
+std::uint32_t FreeKB(LibraryState& state, DriveIndex drive) {
   CFX_DriveParams params{};
-  CFX_GetDriveParams(state, drive, params);
+  CFX_GetDriveParams(state, drive.value(), params);
   return params.freeKB;
 }
 
 /// The current checkpoint's KB on the drive: 0 without a figure (or without a checkpoint).
-std::uint32_t CurrentSpaceKB(const CheckpointRecord* current, int drive) {
-  if (current == nullptr || current->spaceKB[drive] < 0) return 0;
-  return static_cast<std::uint32_t>(current->spaceKB[drive]);
+std::uint32_t CurrentSpaceKB(const CheckpointRecord* current, DriveIndex drive) {
+  if (current == nullptr || current->spaceKB[drive.value()] < 0) return 0;
+  return static_cast<std::uint32_t>(current->spaceKB[drive.value()]);
 }
 
 /// The report of the checkpoints chosen for discard on the drive: string 13 or 14 with their
 /// numbers, the list cut so that the line keeps its end within its buffer. Empty when none is
 /// chosen.
-std::string DiscardedLine(LibraryState& state, int drive) {
-  const int letter = DriveLetter(drive);
-  const std::size_t withoutList = FormatString(kDiscardedSeveral, kLineSize, "", letter).size();
+std::string DiscardedLine(LibraryState& state, DriveIndex drive) {
+  const int letter = drive.letter();
+  const std::size_t withoutList =
+      FormatString(StringId::kCheckpointsDiscardedForSpace, kLineSize, "", letter).size();
   std::string list;
   const std::int32_t count =
       CFX_AddCpsToMsg(state, list, CPTF_DISCARD, kLineSize - 1 - withoutList);
   if (count == 0) return {};
-  return FormatString(count > 1 ? kDiscardedSeveral : kDiscardedOne, kLineSize, list.c_str(),
-                      letter);
+  return FormatString(
+      count > 1 ? StringId::kCheckpointsDiscardedForSpace : StringId::kCheckpointDiscardedForSpace,
+      kLineSize, list.c_str(), letter);
 }
 
 /// The work on one drive that is at or below the shut-off limit, under the mutexes.
 class DriveEmergency {
  public:
-  DriveEmergency(LibraryState& state, int drive, std::uint32_t freeKB,
+  DriveEmergency(LibraryState& state, DriveIndex drive, std::uint32_t freeKB,
                  std::optional<std::int32_t> notedCurrent)
       : state_(state), drive_(drive), freeKB_(freeKB), notedCurrent_(notedCurrent) {}
 
@@ -82,7 +77,7 @@ class DriveEmergency {
  private:
   bool Short() const { return freeKB_ < kShutoffLimitKB; }
   bool CopyActive() const { return state_.frame.copyState.Get().active != 0; }
-  int Letter() const { return DriveLetter(drive_); }
+  int Letter() const { return drive_.letter(); }
 
   void TakeNewCheckpointMutex() {
     if (newMutexHeld_) return;
@@ -91,11 +86,11 @@ class DriveEmergency {
   }
 
   void DiscardOldCheckpoints() {
-    if (CFX_QueryDiscard(state_, drive_, kShutoffLimitKB - freeKB_, 0, 1) == 0) return;
+    if (CFX_QueryDiscard(state_, drive_.value(), kShutoffLimitKB - freeKB_, 0, 1) == 0) return;
     const std::string line = DiscardedLine(state_, drive_);
     if (line.empty()) return;
     AddStatusLine(state_, line);
-    CFX_Discard(state_, drive_);
+    CFX_Discard(state_, drive_.value());
     freeKB_ = FreeKB(state_, drive_);
     changed_ = true;
   }
@@ -108,21 +103,23 @@ class DriveEmergency {
     if (current == nullptr || current->number != notedCurrent_) return;
     const std::int32_t number = current->number;
     AutomaticCheckpoint outcome = AutomaticCheckpoint::kMade;
-    if (MakeAutomaticCheckpoint(state_, LoadString(kAutomaticCheckpoint, kDescriptionSize),
-                                state_.frame.monitoredDrives.load(), drive_, true, &outcome) != 0) {
+    if (MakeAutomaticCheckpoint(state_,
+                                LoadString(StringId::kAutomaticCheckpoint, kDescriptionSize),
+                                state_.frame.monitoredDrives.load(), drive_, &outcome) != 0) {
       return;
     }
     changed_ = true;
     if (outcome == AutomaticCheckpoint::kDriveDropped) {
       // No checkpoint replaces the current one, which must stay: the drive left monitoring.
-      AddStatusLine(state_, FormatString(kNoLongerMonitored, kLineSize, Letter()));
+      AddStatusLine(state_, FormatString(StringId::kDriveNoLongerMonitored, kLineSize, Letter()));
       return;
     }
-    AddStatusLine(state_, FormatString(kReplacedCurrent, kLineSize, Letter()));
+    AddStatusLine(state_, FormatString(StringId::kCurrentReplacedForSpace, kLineSize, Letter()));
     if (CheckpointRecord* former = FindCheckpoint(state_, number)) {
       DiscardOnDrive(state_, *former, drive_);
     }
-    AddStatusLine(state_, FormatString(kDiscardedCurrent, kLineSize, number, Letter()));
+    AddStatusLine(state_,
+                  FormatString(StringId::kCurrentDiscardedForSpace, kLineSize, number, Letter()));
     freeKB_ = FreeKB(state_, drive_);
   }
 
@@ -130,20 +127,22 @@ class DriveEmergency {
     const CopyState copy = state_.frame.copyState.Get();
     if (copy.active != 0) {
       if (copy.stopFlag != nullptr) *copy.stopFlag = 1;
-      AddStatusLine(state_, LoadString(kCopyStopped, kLineSize));
+      AddStatusLine(state_, LoadString(StringId::kCopyStoppedNoSpace, kLineSize));
       return;
     }
     TakeNewCheckpointMutex();
-    const std::uint32_t others = state_.frame.monitoredDrives.load() & ~DriveBit(drive_);
-    if (MakeAutomaticCheckpoint(state_, LoadString(kAutomaticCheckpoint, kDescriptionSize), others,
-                                drive_, true) == 0) {
-      AddStatusLine(state_, FormatString(kNoLongerMonitored, kLineSize, Letter()));
+    const std::uint32_t others =
+        DriveSet(state_.frame.monitoredDrives.load()).Without(DriveSet::Of(drive_)).bits();
+    if (MakeAutomaticCheckpoint(state_,
+                                LoadString(StringId::kAutomaticCheckpoint, kDescriptionSize),
+                                others, drive_) == 0) {
+      AddStatusLine(state_, FormatString(StringId::kDriveNoLongerMonitored, kLineSize, Letter()));
       changed_ = true;
     }
   }
 
   LibraryState& state_;
-  const int drive_;
+  const DriveIndex drive_;
   std::uint32_t freeKB_;
   const std::optional<std::int32_t> notedCurrent_;
   bool handled_ = false;
@@ -156,11 +155,14 @@ class DriveEmergency {
 bool EmergencyDiscard(LibraryState& state) {
   bool idle = false;
   if (!state.monitor.emergencyBusy.compare_exchange_strong(idle, true)) return false;
-  std::optional<std::int32_t> notedCurrent;
-  if (const CheckpointRecord* current = state.store.list.head()) notedCurrent = current->number;
+  // The current checkpoint's number is noted from the state's word, not from the list's head:
+  // the list may only be read under the mutexes, which are not held yet. Creation sets that
+  // word after it has put the new record at the head, so a checkpoint made meanwhile shows.
+  const std::optional<std::int32_t> notedCurrent = state.frame.currentCheckpoint.load();
   bool changed = false;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(state.frame.monitoredDrives.load(), drive)) continue;
+  // The monitored drives are read again for every drive: a drive may leave them on the way.
+  for (DriveIndex drive : kLetterDrives) {
+    if (!DriveSet(state.frame.monitoredDrives.load()).Has(drive)) continue;
     const std::uint32_t freeKB = FreeKB(state, drive);
     if (freeKB > kShutoffLimitKB) continue;
     changed = DriveEmergency(state, drive, freeKB, notedCurrent).Run() || changed;

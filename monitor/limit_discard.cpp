@@ -1,10 +1,11 @@
 #include "monitor/limit_discard.h"
 
+#include <optional>
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "frame/checkpoint_mutexes.h"
+#include "frame/drive_index.h"
 #include "monitor/automatic_checkpoint.h"
 #include "monitor/checkpoint_list_text.h"
 #include "monitor/confirm_discard_dialog.h"
@@ -19,11 +20,6 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kNewCheckpointNeeded = 9;  ///< the question before a replacement
-constexpr std::uint32_t kAutomaticCheckpoint = 10;
-constexpr std::uint32_t kSpaceLimitText = 11;          ///< dialog 102, checkpoint space limit
-constexpr std::uint32_t kReplacementDescription = 63;  ///< "Checkpoint %d discarded"
-constexpr std::uint32_t kFreeLimitText = 66;           ///< dialog 102, free space limit
 constexpr std::size_t kTextSize = 300;
 constexpr std::size_t kDescriptionSize = 100;
 
@@ -39,7 +35,7 @@ CheckpointRecord* CurrentIfStill(LibraryState& state, std::int32_t number) {
 std::int32_t ReplaceCurrentCheckpoint(LibraryState& state, const std::string& description) {
   if (CFX_GetNewChkptMutex(state, 0) == 0) return -1;
   const std::int32_t result =
-      MakeAutomaticCheckpoint(state, description, state.frame.monitoredDrives.load(), -1, false);
+      MakeAutomaticCheckpoint(state, description, state.frame.monitoredDrives.load(), std::nullopt);
   CFX_RelNewChkptMutex(state);
   return result;
 }
@@ -49,16 +45,17 @@ std::int32_t ReplaceCurrentCheckpoint(LibraryState& state, const std::string& de
 bool AskAndReplace(LibraryState& state, std::int32_t number) {
   plat::Ui& ui = state.machine.ui();
   const std::string product(kProductName);
-  const int answer =
-      ui.MessageBox(state.frame.ownerWindow.load(), LoadString(kNewCheckpointNeeded, kTextSize),
-                    product, plat::mb::kOkCancel);
+  const int answer = ui.MessageBox(state.frame.ownerWindow.load(),
+                                   LoadString(StringId::kDiscardNeedsNewCheckpoint, kTextSize),
+                                   product, plat::mb::kOkCancel);
   CheckpointRecord* current = CurrentIfStill(state, number);
   if (current == nullptr) return false;
   if (answer != plat::id::kOk) {
     current->flags &= ~CPTF_DISCARD;
     return true;
   }
-  std::string description = FormatString(kReplacementDescription, CFX_DESCRIPTION_SIZE, number);
+  std::string description =
+      FormatString(StringId::kCheckpointDiscarded, CFX_DESCRIPTION_SIZE, number);
   const std::int32_t edited = CFX_GetDescription(state, description);
   current = CurrentIfStill(state, number);
   if (current == nullptr) return false;
@@ -70,34 +67,35 @@ bool AskAndReplace(LibraryState& state, std::int32_t number) {
 
 }  // namespace
 
-bool CurrentCheckpointIsOn(LibraryState& state, int drive) {
+bool CurrentCheckpointIsOn(LibraryState& state, DriveIndex drive) {
   const CheckpointRecord* current = state.store.list.head();
-  return current != nullptr && HasDrive(current->driveSet, drive);
+  return current != nullptr && DriveSet(current->driveSet).Has(drive);
 }
 
-void PerformLimitDiscard(LibraryState& state, int drive) {
+void PerformLimitDiscard(LibraryState& state, DriveIndex drive) {
   CheckpointRecord* current = state.store.list.head();
   if (current != nullptr && (current->flags & CPTF_DISCARD) != 0) {
     if (IsRecentAutomaticCheckpoint(state, *current)) {
       current->flags &= ~CPTF_DISCARD;
     } else if (state.frame.discardWarning != 0) {
       if (!AskAndReplace(state, current->number)) return;
-    } else if (ReplaceCurrentCheckpoint(state,
-                                        LoadString(kAutomaticCheckpoint, kDescriptionSize)) != 0) {
+    } else if (ReplaceCurrentCheckpoint(
+                   state, LoadString(StringId::kAutomaticCheckpoint, kDescriptionSize)) != 0) {
       current->flags &= ~CPTF_DISCARD;
     }
   }
   // The former current checkpoint, no longer the head once replaced, goes with the others.
-  CFX_Discard(state, drive);
+  CFX_Discard(state, drive.value());
 }
 
-std::int32_t LimitDiscard(LibraryState& state, int drive, std::uint32_t neededKB,
+std::int32_t LimitDiscard(LibraryState& state, DriveIndex drive, std::uint32_t neededKB,
                           bool freeLimitHit) {
   if (CFX_GetDelChkptMutex(state, 0) == 0) return -1;
-  CFX_QueryDiscard(state, drive, neededKB, 1, freeLimitHit ? 1 : 0);
+  CFX_QueryDiscard(state, drive.value(), neededKB, 1, freeLimitHit ? 1 : 0);
   const std::string product(kProductName);
-  std::string text = FormatString(freeLimitHit ? kFreeLimitText : kSpaceLimitText, kTextSize,
-                                  static_cast<int>(DriveLetter(drive)), product.c_str());
+  std::string text =
+      FormatString(freeLimitHit ? StringId::kFreeLimitDiscard : StringId::kSpaceLimitDiscard,
+                   kTextSize, static_cast<int>(drive.letter()), product.c_str());
   if (CFX_AddCpsToMsg(state, text, CPTF_DISCARD, kTextSize - 1) == 0) {
     CFX_RelDelChkptMutex(state);
     return -1;

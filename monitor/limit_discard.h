@@ -4,18 +4,19 @@
 
 #include <cstdint>
 
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
 
 /// Takes deleteCheckpointMutex without waiting and chooses checkpoints (the current one too) to
-/// free `neededKB` on drive index `drive`, the keep days ignored when `freeLimitHit`. While
+/// free `neededKB` on `drive`, the keep days ignored when `freeLimitHit`. While
 /// discardWarning is on, dialog 102 names them (string 66 when `freeLimitHit`, else 11); the
 /// discard goes on when the user chose Discard and the current checkpoint is still on the drive.
 /// 1: PerformLimitDiscard ran; 0: nothing discarded (the user chose Change Limits, or the drive
 /// left the current checkpoint meanwhile); -1: nothing chosen, or the mutex was busy (the drive
 /// waits for the next check).
-std::int32_t LimitDiscard(LibraryState& state, int drive, std::uint32_t neededKB,
+std::int32_t LimitDiscard(LibraryState& state, DriveIndex drive, std::uint32_t neededKB,
                           bool freeLimitHit);
 
 /// Discards the chosen checkpoints on the drive (CFX_Discard). When the current checkpoint is
@@ -25,10 +26,9 @@ std::int32_t LimitDiscard(LibraryState& state, int drive, std::uint32_t neededKB
 /// locked, creation failed, newCheckpointMutex busy), it stays and only the others are
 /// discarded. When another checkpoint became current while a question was open, nothing is
 /// discarded.
-void PerformLimitDiscard(LibraryState& state, int drive);
+void PerformLimitDiscard(LibraryState& state, DriveIndex drive);
 
-/// True when the current checkpoint (the head) is on drive index `drive`; false for an empty
-/// list.
-bool CurrentCheckpointIsOn(LibraryState& state, int drive);
+/// True when the current checkpoint (the head) is on `drive`; false for an empty list.
+bool CurrentCheckpointIsOn(LibraryState& state, DriveIndex drive);
 
 }  // namespace cfx

@@ -6,10 +6,10 @@
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
-#include "monitor/checkpoint_age.h"
 #include "monitor/checkpoint_list_text.h"
 #include "monitor/space_monitor.h"
 #include "monitor/timer_thread.h"
+#include "store/checkpoint_age.h"
 
 extern "C" {
 

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <string>
 
-#include "drives/drive_index.h"
 #include "drives/drive_locks.h"
 #include "frame/checkpoint_mutexes.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 #include "monitor/checkpoints_changed.h"
 #include "monitor/latest_due_time.h"
@@ -21,8 +21,7 @@ namespace {
 constexpr std::string_view kSkipMarkKey = "skipScheduledCheckpoint";
 constexpr std::size_t kSkipMarkSize = 16;  ///< at most 15 characters
 constexpr std::size_t kSkipMarkDigits = 8;
-constexpr std::uint32_t kScheduledCheckpoint = 19;  ///< string "Scheduled Checkpoint"
-constexpr std::size_t kDescriptionSize = 101;       ///< at most 100 characters
+constexpr std::size_t kDescriptionSize = 101;  ///< at most 100 characters
 
 /// A DOS date and time as a local file time; 0 when it is no valid date and time.
 plat::FileTime FileTimeOfDos(std::uint16_t date, std::uint16_t time) {
@@ -90,7 +89,7 @@ void TakeScheduledCheckpoint(LibraryState& state) {
     monitor.scheduleRetry = true;
     return;
   }
-  const std::string description = LoadString(kScheduledCheckpoint, kDescriptionSize);
+  const std::string description = LoadString(StringId::kScheduledCheckpoint, kDescriptionSize);
   if (CFX_NewCheckpoint(state, description, kAllDrives, 1, 0, 0) == 0) {
     PostCheckpointsChanged(state);
     monitor.scheduleRetry = false;

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "drives/drive_limits.h"
 #include "drives/drive_params.h"
 #include "frame/checkpoint_mutexes.h"
+#include "frame/drive_index.h"
 #include "monitor/automatic_checkpoint.h"
-#include "monitor/checkpoint_age.h"
 #include "monitor/checkpoints_changed.h"
 #include "monitor/drive_checkpoint_space.h"
 #include "monitor/emergency_discard.h"
@@ -16,12 +15,11 @@
 #include "platform/ui.h"
 #include "resources/string_format.h"
 #include "resources/string_table.h"
+#include "store/checkpoint_age.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kSpaceLimitUnreachable = 18;
-constexpr std::uint32_t kFreeLimitUnreachable = 67;
 constexpr std::size_t kTextSize = 300;
 
 /// What a drive needs to come back within its limits.
@@ -30,11 +28,11 @@ struct Shortfall {
   bool freeLimitHit = false;
 };
 
-Shortfall DriveShortfall(LibraryState& state, int drive, std::uint32_t checkpointKB) {
+Shortfall DriveShortfall(LibraryState& state, DriveIndex drive, std::uint32_t checkpointKB) {
   CFX_DriveLimits limits{};
-  CFX_GetDriveLimits(state, drive, limits);
+  CFX_GetDriveLimits(state, drive.value(), limits);
   CFX_DriveParams params{};
-  CFX_GetDriveParams(state, drive, params);
+  CFX_GetDriveParams(state, drive.value(), params);
   Shortfall shortfall;
   if (params.freeKB < limits.minFree) {
     shortfall.neededKB = limits.minFree - params.freeKB;
@@ -48,10 +46,10 @@ Shortfall DriveShortfall(LibraryState& state, int drive, std::uint32_t checkpoin
 }
 
 /// The oldest record not removed and not discarded on the drive, or null.
-const CheckpointRecord* OldestCheckpointOn(LibraryState& state, int drive) {
+const CheckpointRecord* OldestCheckpointOn(LibraryState& state, DriveIndex drive) {
   const CheckpointRecord* oldest = nullptr;
   for (const CheckpointRecord* r = state.store.list.head(); r != nullptr; r = r->next) {
-    if ((r->flags & CPTF_REMOVED) == 0 && !HasDrive(r->discardedSet, drive)) oldest = r;
+    if ((r->flags & CPTF_REMOVED) == 0 && !DriveSet(r->discardedSet).Has(drive)) oldest = r;
   }
   return oldest;
 }
@@ -81,15 +79,15 @@ class ListReading {
 };
 
 /// Opens the limits dialog at the drive, when the current checkpoint is still on it.
-void ChangeLimitsOf(LibraryState& state, int drive) {
+void ChangeLimitsOf(LibraryState& state, DriveIndex drive) {
   bool onDrive = false;
   {
     const ListReading reading(state);
     onDrive = reading.held() && CurrentCheckpointIsOn(state, drive);
   }
   if (!onDrive) return;
-  CFX_ChangeLimits(state, state.frame.monitoredDrives.load(), static_cast<std::uint32_t>(drive),
-                   plat::HWnd::kNone, 0);
+  CFX_ChangeLimits(state, state.frame.monitoredDrives.load(),
+                   static_cast<std::uint32_t>(drive.value()), plat::HWnd::kNone, 0);
 }
 
 /// What a drive over a limit gets.
@@ -104,7 +102,7 @@ struct LimitDecision {
   Shortfall shortfall;
 };
 
-LimitDecision DecideForDrive(LibraryState& state, int drive) {
+LimitDecision DecideForDrive(LibraryState& state, DriveIndex drive) {
   const ListReading reading(state);
   // A front end is changing the list: the drive waits for the next run.
   if (!reading.held()) return {};
@@ -125,7 +123,7 @@ LimitDecision DecideForDrive(LibraryState& state, int drive) {
 }
 
 /// Brings one drive within its limits: true when checkpoints were discarded.
-bool KeepDriveWithinLimits(LibraryState& state, int drive) {
+bool KeepDriveWithinLimits(LibraryState& state, DriveIndex drive) {
   const LimitDecision decision = DecideForDrive(state, drive);
   switch (decision.action) {
     case LimitAction::kNone:
@@ -133,9 +131,9 @@ bool KeepDriveWithinLimits(LibraryState& state, int drive) {
     case LimitAction::kTellUser:
       state.machine.ui().MessageBox(
           state.frame.ownerWindow.load(),
-          FormatString(
-              decision.shortfall.freeLimitHit ? kFreeLimitUnreachable : kSpaceLimitUnreachable,
-              kTextSize, static_cast<int>(DriveLetter(drive))),
+          FormatString(decision.shortfall.freeLimitHit ? StringId::kFreeLimitCannotFree
+                                                       : StringId::kSpaceLimitCannotFree,
+                       kTextSize, static_cast<int>(drive.letter())),
           std::string(kProductName),
           plat::mb::kOk | plat::mb::kIconExclamation | plat::mb::kTopmost);
       ChangeLimitsOf(state, drive);
@@ -165,8 +163,9 @@ void CheckSpaceOnDrives(LibraryState& state) {
   bool idle = false;
   if (!monitor.monitorBusy.compare_exchange_strong(idle, true)) return;
   bool changed = EmergencyDiscard(state);
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(state.frame.monitoredDrives.load(), drive)) continue;
+  // The monitored drives are read again for every drive: a drive may leave them on the way.
+  for (DriveIndex drive : kLetterDrives) {
+    if (!DriveSet(state.frame.monitoredDrives.load()).Has(drive)) continue;
     changed = KeepDriveWithinLimits(state, drive) || changed;
   }
   monitor.monitorBusy = false;

@@ -16,7 +16,6 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kStatusTitle = 12;  ///< "%s - Checkpoint Status Update"
 constexpr std::size_t kTitleSize = 100;
 /// Posted to the window by a thread that handed it lines: add them.
 constexpr std::uint32_t kAddPendingLines = plat::wm::kApp + 0x104;
@@ -47,7 +46,7 @@ void AddPendingLines(LibraryState& state, plat::HWnd window) {
 void OnOpen(plat::Ui& ui, plat::HWnd window) {
   CenterWindowOver(ui, window, ui.GetParent(window));
   const std::string product(kProductName);
-  ui.SetWindowText(window, FormatString(kStatusTitle, kTitleSize, product.c_str()));
+  ui.SetWindowText(window, FormatString(StringId::kStatusCaption, kTitleSize, product.c_str()));
   ui.SetWindowPos(window, plat::kHWndTopmost, 0, 0, 0, 0, plat::swp::kNoMove | plat::swp::kNoSize);
   ui.ShowWindow(window, plat::sw::kShow);
 }

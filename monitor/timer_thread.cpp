@@ -59,6 +59,7 @@ void StartTimerThread(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
   if (monitor.timerThread != nullptr || monitor.timerStop) return;
+  state.stopThreads = &StopTimerThread;
   std::unique_ptr<plat::Thread> thread;
   if (state.machine.threads().CreateThread([&state] { return TimerThread(state); }, "cfx timer",
                                            thread) == plat::err::kSuccess) {
@@ -94,14 +95,13 @@ void TimerTick(LibraryState& state) {
     ReadDriveLimits(state);
     if (readSchedule) LoadSchedule(state);
   }
-  const RestoreState& restore = state.restore;
   if (--monitor.spaceCountdown < 1) {
-    if (!restore.restoreInPreparation && !restore.restartPending) CheckSpaceOnDrives(state);
+    if (!frame.restoreInPreparation && !frame.restartPending) CheckSpaceOnDrives(state);
     monitor.spaceCountdown = 2;
   }
   if (frame.autoCheckpointEnabled == 0) return;
   if (--monitor.scheduleCountdown > 0) return;
-  if (restore.restoreInPreparation || restore.restartPending) {
+  if (frame.restoreInPreparation || frame.restartPending) {
     monitor.scheduleCountdown = kTicksPerMinute;
     return;
   }

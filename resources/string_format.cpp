@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/string_table.h"
-
 namespace cfx {
 namespace {
 
@@ -44,7 +42,7 @@ bool ConversionKinds(std::string_view text, std::vector<FormatArgKind>& kinds) {
 
 namespace detail {
 
-std::string FormatStringArgs(std::uint32_t id, std::size_t bufferSize, const FormatArgKind* kinds,
+std::string FormatStringArgs(StringId id, std::size_t bufferSize, const FormatArgKind* kinds,
                              std::size_t count, ...) {
   if (bufferSize == 0) return {};
   const std::string format = LoadString(id, bufferSize);

@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "resources/string_table.h"
+
 namespace cfx {
 
 /// What one argument of FormatString is: a text for %s, or an integer for %c, %d and the like.
@@ -15,7 +17,7 @@ enum class FormatArgKind { kText, kInteger };
 namespace detail {
 
 /// FormatString's work: the `count` entries of `kinds` describe the arguments that follow.
-std::string FormatStringArgs(std::uint32_t id, std::size_t bufferSize, const FormatArgKind* kinds,
+std::string FormatStringArgs(StringId id, std::size_t bufferSize, const FormatArgKind* kinds,
                              std::size_t count, ...);
 
 template <typename Arg>
@@ -35,7 +37,7 @@ constexpr FormatArgKind KindOf() {
 /// When the arguments do not fit the text's conversions (a %s for an integer, too few), the text
 /// comes back unformatted instead.
 template <typename... Args>
-std::string FormatString(std::uint32_t id, std::size_t bufferSize, Args... args) {
+std::string FormatString(StringId id, std::size_t bufferSize, Args... args) {
   static constexpr FormatArgKind kinds[] = {detail::KindOf<Args>()..., FormatArgKind::kText};
   return detail::FormatStringArgs(id, bufferSize, kinds, sizeof...(Args), args...);
 }

@@ -1,5 +1,5 @@
-// The restore's part of the state: the two flags that hold off the timer's work, the
-// validation target, and the progress of the pre-restore check.
+// The restore's part of the state: the validation target and the progress of the pre-restore
+// check. The two flags that hold off the timer's work are the frame's (frame/frame_state.h).
 #pragma once
 
 #include <atomic>
@@ -8,8 +8,6 @@
 namespace cfx {
 
 struct RestoreState {
-  std::atomic<bool> restoreInPreparation{false};  ///< CFX_PrepareRestore is running
-  std::atomic<bool> restartPending{false};        ///< a restart was requested; never cleared
   std::atomic<std::int32_t> validationTarget{0};  ///< checkpoint the next CheckDrives validates
 
   // Progress of the disk check and the validation (the dialog is StoreState::progressDialog).

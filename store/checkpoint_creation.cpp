@@ -4,12 +4,16 @@
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_index.h"
 #include "drives/drive_inventory.h"
 #include "drives/drive_marker.h"
 #include "engine/krc32.h"
+#include "frame/checkpoint_list.h"
+#include "frame/checkpoint_paths.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/folder_creation.h"
+#include "frame/folder_removal.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -18,29 +22,21 @@
 #include "resources/string_format.h"
 #include "resources/string_table.h"
 #include "store/checkpoint_header.h"
-#include "store/checkpoint_list.h"
-#include "store/checkpoint_paths.h"
 #include "store/drive_cleaning.h"
 #include "store/drives_to_clean.h"
 #include "store/floppy_removal.h"
-#include "store/folder_creation.h"
-#include "store/folder_removal.h"
 #include "store/parent_marker.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kCannotCreate = 43;      ///< the engine refused: Retry or Cancel
-constexpr std::uint32_t kSetupFailed = 44;       ///< the drive box: the drives that failed
-constexpr std::uint32_t kSetupConsequence = 45;  ///< what continuing does
-constexpr std::uint32_t kContinueQuestion = 46;  ///< "Do you want to continue?"
 constexpr std::size_t kTextSize = 400;
 constexpr int kTries = 3;
 constexpr std::uint32_t kRetryPauseMs = 500;
 
 /// Sets up the folder of checkpoint `number` on the drive, step by step, stopping at the first
 /// failure (each logs its own): true when every step worked.
-bool PrepareFolder(LibraryState& state, int drive, std::int32_t number,
+bool PrepareFolder(LibraryState& state, DriveIndex drive, std::int32_t number,
                    std::string_view description, bool newDrive) {
   const std::string folder = CheckpointFolder(state, drive, number);
   if (folder.empty()) return false;
@@ -50,7 +46,7 @@ bool PrepareFolder(LibraryState& state, int drive, std::int32_t number,
   }
   const std::string header = folder + "\\CPC.HDR";
   return CreateParentFolders(state, header) == 0 &&
-         (number <= 1 || WriteParentMarker(state, DriveLetter(drive), number, number - 1) == 0) &&
+         (number <= 1 || WriteParentMarker(state, drive.letter(), number, number - 1) == 0) &&
          WriteCheckpointHeader(state, header, description) == 0 &&
          CreateFolderPath(state, folder + "\\DIRS") == 0 &&
          CreateFolderPath(state, folder + "\\FILES") == 0 &&
@@ -58,32 +54,30 @@ bool PrepareFolder(LibraryState& state, int drive, std::int32_t number,
 }
 
 /// Removes the folder of checkpoint `number` from every drive A: to Z: of `drives`.
-void RemoveFolders(LibraryState& state, std::uint32_t drives, std::int32_t number) {
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (HasDrive(drives, drive))
-      RemoveFolderTree(state, CheckpointFolder(state, drive, number), true, 0);
+void RemoveFolders(LibraryState& state, DriveSet drives, std::int32_t number) {
+  for (DriveIndex drive : drives.Letters()) {
+    RemoveFolderTree(state, CheckpointFolder(state, drive, number), true, 0);
   }
 }
 
 /// Names the drives that could not be set up and asks whether to go on without them.
-bool UserContinuesWithout(LibraryState& state, std::uint32_t failed) {
+bool UserContinuesWithout(LibraryState& state, DriveSet failed) {
   const std::string product(kProductName);
-  std::string text = FormatString(kSetupFailed, kTextSize, product.c_str());
+  std::string text = FormatString(StringId::kSetupFailed, kTextSize, product.c_str());
   const char* separator = "";
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(failed, drive)) continue;
-    text += Format("%s%c:", separator, DriveLetter(drive));
+  for (DriveIndex drive : failed.Letters()) {
+    text += Format("%s%c:", separator, drive.letter());
     separator = ", ";
   }
-  text += FormatString(kSetupConsequence, kTextSize, product.c_str());
-  text += LoadString(kContinueQuestion, kTextSize);
+  text += FormatString(StringId::kSetupConsequence, kTextSize, product.c_str());
+  text += LoadString(StringId::kContinueQuestion, kTextSize);
   return state.machine.ui().MessageBox(state.frame.ownerWindow.load(), text, product,
                                        plat::mb::kOkCancel) == plat::id::kOk;
 }
 
 /// The new checkpoint's record, at the head of the list, read from the first drive set up.
-void ListNewCheckpoint(LibraryState& state, std::int32_t number, std::uint32_t drives,
-                       std::optional<int> firstDrive) {
+void ListNewCheckpoint(LibraryState& state, std::int32_t number, DriveSet drives,
+                       std::optional<DriveIndex> firstDrive) {
   CheckpointRecord* record = NewCheckpointRecord(state, number, false);
   if (record == nullptr) return;
   record->parentNumber = -1;
@@ -91,13 +85,13 @@ void ListNewCheckpoint(LibraryState& state, std::int32_t number, std::uint32_t d
     ReadParentNumber(state, *record, *firstDrive, number);
     ReadCheckpointHeader(state, *record, *firstDrive, number);
   }
-  record->driveSet = drives;
+  record->driveSet = drives.bits();
   PutCheckpointAtHead(state, record);
 }
 
 /// What `atRestart` does instead of taking the checkpoint: the machine takes it as it starts.
-void PrepareForRestart(LibraryState& state, std::int32_t number, std::uint32_t dropped) {
-  state.restore.restartPending = true;
+void PrepareForRestart(LibraryState& state, std::int32_t number, DriveSet dropped) {
+  state.frame.restartPending = true;
   RecordDrivesToClean(state, dropped);
   CFX_WriteIniString(state, kIniSection, "checkPointN", Format("%08X", number));
   WaitForFloppyRemoval(state);
@@ -110,45 +104,44 @@ std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description
                                std::uint32_t drives, std::int32_t quiet, std::int32_t atRestart,
                                std::int32_t immediate) {
   FrameState& frame = state.frame;
-  const std::uint32_t oldDrives = frame.monitoredDrives.load();
-  std::uint32_t dropped = oldDrives & ~drives;
-  std::uint32_t failed = 0;
-  std::optional<int> firstDrive;
+  const DriveSet oldDrives(frame.monitoredDrives.load());
+  DriveSet dropped = oldDrives.Without(DriveSet(drives));
+  DriveSet failed;
+  std::optional<DriveIndex> firstDrive;
   CompactCheckpointList(state);
 
-  if (drives == kAllDrives) drives = oldDrives;
-  drives &= kLetterDrives;
+  DriveSet chosen = (drives == kAllDrives ? oldDrives : DriveSet(drives)).Letters();
   const std::int32_t number =
-      drives != 0 && oldDrives != 0 ? frame.currentCheckpoint.load() + 1 : 1;
+      !chosen.empty() && !oldDrives.empty() ? frame.currentCheckpoint.load() + 1 : 1;
 
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
-    if (PrepareFolder(state, drive, number, description, !HasDrive(oldDrives, drive))) {
+  for (DriveIndex drive : chosen) {
+    if (PrepareFolder(state, drive, number, description, !oldDrives.Has(drive))) {
       if (!firstDrive) firstDrive = drive;
     } else {
-      failed |= DriveBit(drive);
+      failed |= DriveSet::Of(drive);
     }
   }
 
-  if (failed != 0) {
+  if (!failed.empty()) {
     if (quiet == 0 && !UserContinuesWithout(state, failed)) {
-      RemoveFolders(state, drives & ~failed, number);
+      RemoveFolders(state, chosen.Without(failed), number);
       return CFX_E_CANCELLED;
     }
     RemoveFolders(state, failed, number);
-    drives &= ~failed;
+    chosen = chosen.Without(failed);
     // The box says that these drives lose their existing checkpoints: those that were
     // monitored are cleaned with the dropped ones (or recorded for cleaning at the restart).
     dropped |= failed & oldDrives;
   }
 
-  if (drives != frame.monitoredDrives.load()) {
-    if (const std::int32_t result = CFX_NewDriveVector(state, drives, atRestart != 0 ? 0 : 1)) {
+  if (chosen.bits() != frame.monitoredDrives.load()) {
+    if (const std::int32_t result =
+            CFX_NewDriveVector(state, chosen.bits(), atRestart != 0 ? 0 : 1)) {
       return result;
     }
   }
 
-  if (drives == 0) {
+  if (chosen.empty()) {
     for (CheckpointRecord* r = state.store.list.head(); r != nullptr; r = r->next) {
       r->flags |= CPTF_REMOVED;
     }
@@ -166,13 +159,15 @@ std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description
   const std::int32_t result =
       immediate != 0 ? CPC_CheckPoint_Now() : TakeCheckpointWithRetry(state, quiet);
   if (result != 0) {
-    RemoveFolders(state, drives, number);
-    if (frame.monitoredDrives.load() != oldDrives) CFX_NewDriveVector(state, oldDrives, 1);
+    RemoveFolders(state, chosen, number);
+    if (frame.monitoredDrives.load() != oldDrives.bits()) {
+      CFX_NewDriveVector(state, oldDrives.bits(), 1);
+    }
     return result;
   }
 
-  ListNewCheckpoint(state, number, drives, firstDrive);
-  if (dropped != 0) CFX_CleanDrives(state, dropped);
+  ListNewCheckpoint(state, number, chosen, firstDrive);
+  if (!dropped.empty()) CFX_CleanDrives(state, dropped.bits());
   frame.currentCheckpoint = number;
   return 0;
 }
@@ -185,7 +180,7 @@ std::int32_t TakeCheckpointWithRetry(LibraryState& state, std::int32_t quiet) {
       if (++failures == kTries) break;
       state.machine.threads().Sleep(kRetryPauseMs);
     }
-    const std::string text = FormatString(kCannotCreate, kTextSize, product.c_str());
+    const std::string text = FormatString(StringId::kCannotCreate, kTextSize, product.c_str());
     if (quiet == 1) return -1;
     const int answer =
         state.machine.ui().MessageBox(state.frame.ownerWindow.load(), text, product,

@@ -5,11 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
+#include "frame/folder_removal.h"
 #include "frame/window_helpers.h"
-#include "store/checkpoint_paths.h"
 #include "store/checkpoint_removal.h"
-#include "store/folder_removal.h"
 #include "store/removal_dialog.h"
 
 namespace cfx {
@@ -122,10 +122,8 @@ std::int32_t CFX_Delete(LibraryState& state) {
 
   std::uint32_t total = 0;
   for (const CheckpointRecord* record : VisibleRecordsWith(state.store.list, kDeleteMarks)) {
-    for (int drive = 0; drive < kDriveCount; ++drive) {
-      if (HasDrive(record->driveSet, drive)) {
-        total += CountFiles(state, CheckpointFolder(state, drive, record->number));
-      }
+    for (DriveIndex drive : DriveSet(record->driveSet).Letters()) {
+      total += CountFiles(state, CheckpointFolder(state, drive, record->number));
     }
   }
   state.store.removal.fileTotal = total;

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/folder_removal.h"
 #include "frame/window_helpers.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 #include "store/checkpoint_removal.h"
-#include "store/folder_removal.h"
 #include "store/removal_dialog.h"
 
 namespace cfx {
@@ -22,7 +22,7 @@ void RenameFolder(LibraryState& state, const std::string& from, const std::strin
 }
 
 void DiscardWork(LibraryState& state) {
-  const std::int32_t drive = state.store.removal.discardDrive;
+  const DriveIndex drive(state.store.removal.discardDrive);
   plat::Ui& ui = state.machine.ui();
   SetRemovalRange(state);
   PumpMessages(ui);
@@ -45,7 +45,7 @@ std::int32_t CFX_Discard(LibraryState& state, std::int32_t drive) {
   ui.SetCursor(state.frame.waitCursor.load());
   std::uint32_t total = 0;
   for (const CheckpointRecord* record : VisibleRecordsWith(state.store.list, CPTF_DISCARD)) {
-    total += CountFiles(state, CheckpointFolder(state, drive, record->number));
+    total += CountFiles(state, CheckpointFolder(state, DriveIndex(drive), record->number));
   }
   state.store.removal.fileTotal = total;
   state.store.removal.discardDrive = drive;
@@ -54,15 +54,15 @@ std::int32_t CFX_Discard(LibraryState& state, std::int32_t drive) {
   return 0;
 }
 
-void DiscardOnDrive(LibraryState& state, CheckpointRecord& record, std::int32_t drive) {
-  if (!IsDriveIndex(drive)) return;
+void DiscardOnDrive(LibraryState& state, CheckpointRecord& record, DriveIndex drive) {
+  if (!drive.HasLetter()) return;
   const std::string live = CheckpointFolder(state, drive, record.number);
   const std::string discarding =
       CheckpointFolder(state, drive, record.number, FolderState::kDiscarding);
   if (live.empty()) return;
   RenameFolder(state, live, discarding);
   RemoveFolderTree(state, discarding, false, 0);
-  record.discardedSet |= DriveBit(drive);
+  record.discardedSet |= DriveSet::Of(drive).bits();
   RenameFolder(state, discarding,
                CheckpointFolder(state, drive, record.number, FolderState::kDiscarded));
   if (record.driveSet == record.discardedSet) RemoveCheckpointEverywhere(state, &record);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cfx.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
@@ -21,6 +22,6 @@ std::int32_t CFX_Discard(LibraryState& state, std::int32_t drive);
 /// rename is logged as "Unable to rename folder: " with the old path. When the checkpoint is
 /// then discarded on every drive of its driveSet, it is removed (RemoveCheckpointEverywhere).
 /// Nothing for an index outside 0 to 25.
-void DiscardOnDrive(LibraryState& state, CheckpointRecord& record, std::int32_t drive);
+void DiscardOnDrive(LibraryState& state, CheckpointRecord& record, DriveIndex drive);
 
 }  // namespace cfx

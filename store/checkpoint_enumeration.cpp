@@ -1,21 +1,19 @@
 #include "store/checkpoint_enumeration.h"
 
-#include <bit>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_list.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/folder_removal.h"
 #include "frame/text_format.h"
-#include "monitor/timer_thread.h"
 #include "platform/files.h"
 #include "store/checkpoint_header.h"
-#include "store/checkpoint_list.h"
-#include "store/checkpoint_paths.h"
 #include "store/checkpoint_removal.h"
 #include "store/checkpoint_space.h"
-#include "store/folder_removal.h"
 #include "store/parent_marker.h"
 
 namespace cfx {
@@ -33,7 +31,7 @@ void FinishDiscard(LibraryState& state, const std::string& root, const std::stri
 }
 
 /// Lists one checkpoint folder of the drive; `unit` is the drive's allocation unit once known.
-void ListFolder(LibraryState& state, int drive, std::int32_t number, bool discarded,
+void ListFolder(LibraryState& state, DriveIndex drive, std::int32_t number, bool discarded,
                 std::optional<std::uint32_t>& unit) {
   CheckpointRecord* record = FindCheckpoint(state, number);
   const bool created = record == nullptr;
@@ -41,34 +39,30 @@ void ListFolder(LibraryState& state, int drive, std::int32_t number, bool discar
     record = NewCheckpointRecord(state, number, true);
     if (record == nullptr) return;
   }
-  if (discarded) record->discardedSet |= DriveBit(drive);
+  if (discarded) record->discardedSet |= DriveSet::Of(drive).bits();
   if (created) {
     ReadParentNumber(state, *record, drive, number);
     ReadCheckpointHeader(state, *record, drive, number);
   }
-  record->driveSet |= DriveBit(drive);
+  record->driveSet |= DriveSet::Of(drive).bits();
   UpdateCheckpointSpace(state, *record, drive, number, unit);
 }
 
 }  // namespace
 
-CheckpointRecord* CFX_GetCheckpoints(LibraryState& state) {
+void ReadCheckpointCatalogue(LibraryState& state) {
   StoreState& store = state.store;
   // A checkpoint made before the first call is in the list already: the folders are read all
   // the same, or the list would show that one alone.
-  if (store.list.head() == nullptr || !store.catalogueRead) {
-    const std::uint32_t monitored = state.frame.monitoredDrives.load();
-    for (int drive = 0; drive < kDriveCount; ++drive) {
-      if (HasDrive(monitored, drive)) EnumerateCheckpointRoot(state, drive);
-    }
-    PurgeFullyDiscarded(state);
-    store.catalogueRead = true;
+  if (store.list.head() != nullptr && store.catalogueRead) return;
+  for (DriveIndex drive : DriveSet(state.frame.monitoredDrives.load()).Letters()) {
+    EnumerateCheckpointRoot(state, drive);
   }
-  StartTimerThread(state);
-  return state.store.list.head();
+  PurgeFullyDiscarded(state);
+  store.catalogueRead = true;
 }
 
-void EnumerateCheckpointRoot(LibraryState& state, int drive) {
+void EnumerateCheckpointRoot(LibraryState& state, DriveIndex drive) {
   const std::string root = CheckpointRootOf(state, drive);
   if (root.empty()) return;
   std::vector<plat::FindData> entries;
@@ -93,12 +87,11 @@ void EnumerateCheckpointRoot(LibraryState& state, int drive) {
 }
 
 void PurgeFullyDiscarded(LibraryState& state) {
-  const std::uint32_t monitored = state.frame.monitoredDrives.load() & kLetterDrives;
-  const int monitoredCount = std::popcount(monitored);
-  if (monitoredCount == 0) return;  // nothing is discarded on every drive of no drives
+  const DriveSet monitored = DriveSet(state.frame.monitoredDrives.load()).Letters();
+  if (monitored.empty()) return;  // nothing is discarded on every drive of no drives
   for (CheckpointRecord* record = state.store.list.head(); record != nullptr;
        record = record->next) {
-    if (std::popcount(record->discardedSet & monitored) == monitoredCount) {
+    if ((DriveSet(record->discardedSet) & monitored) == monitored) {
       RemoveCheckpointEverywhere(state, record);
     }
   }

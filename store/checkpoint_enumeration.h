@@ -3,24 +3,22 @@
 // cut short on the way.
 #pragma once
 
-#include "cfx.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
 
-/// The head of the checkpoint list, or null when there is none. An empty list, or one that has
-/// not been read from the drives in this process, is read first: EnumerateCheckpointRoot for
-/// every monitored drive A: to Z: in rising order, then PurgeFullyDiscarded. Every call starts
-/// the library's timer thread if it is not running yet. The head is returned whatever its
-/// flags.
-CheckpointRecord* CFX_GetCheckpoints(LibraryState& state);
+/// Reads an empty list, or one that has not been read from the drives in this process:
+/// EnumerateCheckpointRoot for every monitored drive A: to Z: in rising order, then
+/// PurgeFullyDiscarded. A list read already is left as it is.
+void ReadCheckpointCatalogue(LibraryState& state);
 
-/// Adds the checkpoint folders of drive index `drive` to the list. A folder being discarded
+/// Adds the checkpoint folders of `drive` to the list. A folder being discarded
 /// (.DIS) is stripped and renamed .XXX, one being deleted (.DEL) is removed; then live and
 /// discarded folders up to currentCheckpoint are listed: a checkpoint first found here gets its
 /// parent and header from this drive, and every one gets the drive in driveSet (and in
 /// discardedSet when discarded) and its space there.
-void EnumerateCheckpointRoot(LibraryState& state, int drive);
+void EnumerateCheckpointRoot(LibraryState& state, DriveIndex drive);
 
 /// Removes everywhere every record, removed ones included, that is discarded on every monitored
 /// drive (after an enumeration, which reads only monitored drives: discarded on every drive

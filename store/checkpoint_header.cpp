@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
 #include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 namespace {
@@ -66,12 +66,11 @@ std::int32_t WriteCheckpointHeader(LibraryState& state, std::string_view path,
   return 0;
 }
 
-void ReadCheckpointHeader(LibraryState& state, CheckpointRecord& record, int drive,
+void ReadCheckpointHeader(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                           std::int32_t number) {
-  if (drive < 0 || drive >= kDriveCount) return;
-  const FolderState folderState =
-      HasDrive(record.discardedSet, drive) ? FolderState::kDiscarded : FolderState::kLive;
-  const std::string path = CheckpointHeaderPath(state, drive, number, folderState);
+  if (!drive.HasLetter()) return;
+  const std::string path =
+      CheckpointHeaderPath(state, drive, number, ListedFolderState(record, drive));
   std::unique_ptr<plat::File> file;
   if (const plat::Error error =
           state.machine.files().Open(path, plat::access::kRead, plat::share::kNone,

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cfx.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
@@ -27,14 +28,14 @@ inline constexpr std::size_t kHeaderReadLimit = 511;
 std::int32_t WriteCheckpointHeader(LibraryState& state, std::string_view path,
                                    std::string_view description);
 
-/// Reads CPC.HDR of checkpoint `number` on drive index `drive` (in the .XXX folder when the
+/// Reads CPC.HDR of checkpoint `number` on `drive` (in the .XXX folder when the
 /// drive is in the record's discardedSet), at most kHeaderReadLimit bytes, into the record's
 /// `dateTime` (DOS date << 16 | DOS time, read with "%04x %04x" from the text before the first
 /// TAB) and `description` (the text after that TAB, cut to 79 characters). Without a TAB both
 /// fields stay as they are. A file that cannot be opened is logged as "Can't open file " and
 /// leaves both fields; one that cannot be read is logged as "Error reading file " and counts as
 /// empty.
-void ReadCheckpointHeader(LibraryState& state, CheckpointRecord& record, int drive,
+void ReadCheckpointHeader(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                           std::int32_t number);
 
 }  // namespace cfx

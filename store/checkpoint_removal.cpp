@@ -2,21 +2,19 @@
 
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/folder_removal.h"
 #include "frame/window_helpers.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
-#include "store/folder_removal.h"
 #include "store/removal_dialog.h"
 
 namespace cfx {
 
 void RemoveCheckpointEverywhere(LibraryState& state, CheckpointRecord* record) {
   if (record == nullptr) return;
-  const std::uint32_t drives = record->driveSet;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(drives, drive)) continue;
+  for (DriveIndex drive : DriveSet(record->driveSet).Letters()) {
     ShowRemovalStep(state, RemovalStep::kRemoving, record->number, drive);
     RemoveCheckpointFromDrive(state, record, drive, true);
     PumpMessages(state.machine.ui());
@@ -24,12 +22,11 @@ void RemoveCheckpointEverywhere(LibraryState& state, CheckpointRecord* record) {
   record->flags |= CPTF_REMOVED;
 }
 
-void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, int drive,
+void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, DriveIndex drive,
                                bool renameFirst) {
-  if (record == nullptr || drive < 0 || drive >= kDriveCount) return;
-  const FolderState onDisk =
-      HasDrive(record->discardedSet, drive) ? FolderState::kDiscarded : FolderState::kLive;
-  const std::string folder = CheckpointFolder(state, drive, record->number, onDisk);
+  if (record == nullptr || !drive.HasLetter()) return;
+  const std::string folder =
+      CheckpointFolder(state, drive, record->number, ListedFolderState(*record, drive));
   if (!folder.empty()) {
     if (renameFirst) {
       const std::string deleting =
@@ -42,7 +39,7 @@ void RemoveCheckpointFromDrive(LibraryState& state, CheckpointRecord* record, in
       RemoveFolderTree(state, folder, true, 0);
     }
   }
-  record->driveSet &= ~DriveBit(drive);
+  record->driveSet = DriveSet(record->driveSet).Without(DriveSet::Of(drive)).bits();
 }
 
 }  // namespace cfx

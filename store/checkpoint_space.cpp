@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
 #include "engine/krc32.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 #include "store/folder_size.h"
 
 namespace cfx {
@@ -27,10 +27,10 @@ std::optional<std::uint32_t> MarkedSpace(LibraryState& state, const std::string&
 
 }  // namespace
 
-void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
+void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                            std::int32_t number, std::optional<std::uint32_t>& unit) {
-  if (drive < 0 || drive >= kDriveCount) return;
-  std::int32_t& space = record.spaceKB[drive];
+  if (!drive.HasLetter()) return;
+  std::int32_t& space = record.spaceKB[drive.value()];
   const std::string folder = CheckpointFolder(state, drive, number);
   if (folder.empty()) return;
   if (const std::optional<std::uint32_t> marked = MarkedSpace(state, folder)) {
@@ -38,30 +38,30 @@ void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int dr
     return;
   }
   if (number == state.frame.currentCheckpoint.load()) {
-    space = CPC_GetDiskSpaceUsed(drive) / 1024;
+    space = CPC_GetDiskSpaceUsed(drive.value()) / 1024;
     return;
   }
-  if (HasDrive(record.discardedSet, drive)) {
+  if (DriveSet(record.discardedSet).Has(drive)) {
     space = 0;
     return;
   }
-  if (!unit) unit = AllocationUnitOf(state, DriveLetter(drive));
-  const std::uint32_t size = SizeCheckpointFolder(state, DriveLetter(drive), number, *unit);
+  if (!unit) unit = AllocationUnitOf(state, drive.letter());
+  const std::uint32_t size = SizeCheckpointFolder(state, drive.letter(), number, *unit);
   CreateEmptyFile(state, SpaceMarkerPath(state, drive, number, size), "Error creating space file ");
   space = static_cast<std::int32_t>(size);
 }
 
 std::uint32_t CheckpointSpaceOnDrive(LibraryState& state, CheckpointRecord& record,
-                                     std::int32_t drive) {
-  if (!IsDriveIndex(drive)) return 0;
-  const std::int32_t entry = record.spaceKB[drive];
-  if (entry == CFX_SPACE_NONE || HasDrive(record.discardedSet, drive) ||
+                                     DriveIndex drive) {
+  if (!drive.HasLetter()) return 0;
+  const std::int32_t entry = record.spaceKB[drive.value()];
+  if (entry == CFX_SPACE_NONE || DriveSet(record.discardedSet).Has(drive) ||
       (record.flags & CPTF_REMOVED) != 0) {
     return 0;
   }
   if (entry != CFX_SPACE_UNSIZED) return static_cast<std::uint32_t>(entry);
-  const std::uint32_t sizeKB = SizeCheckpointFolder(state, DriveLetter(drive), record.number);
-  record.spaceKB[drive] = static_cast<std::int32_t>(sizeKB);
+  const std::uint32_t sizeKB = SizeCheckpointFolder(state, drive.letter(), record.number);
+  record.spaceKB[drive.value()] = static_cast<std::int32_t>(sizeKB);
   return sizeKB;
 }
 

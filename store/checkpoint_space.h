@@ -8,25 +8,26 @@
 #include <optional>
 
 #include "cfx.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
 
-/// Sets entry `drive` (0 to 25) of the record's spaceKB, by the first rule that applies: the
+/// Sets the entry of `drive` (0 to 25) in the record's spaceKB, by the first rule that applies: the
 /// KB a space marker in the live folder of `number` names; for the current checkpoint, the
 /// engine's bytes / 1024 (no marker: it still grows); 0 where the checkpoint is discarded;
 /// otherwise the folder's size, for which a space marker is then created (a failure is logged
 /// as "Error creating space file " and the size counts all the same). `unit` is the drive's
 /// allocation unit for the sizing: asked for on the first need (AllocationUnitOf) and kept, so
 /// that one reading of a drive asks the drive once.
-void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, int drive,
+void UpdateCheckpointSpace(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                            std::int32_t number, std::optional<std::uint32_t>& unit);
 
-/// KB that discarding the checkpoint on drive index `drive` (0 to 25) would free: 0 when it has
+/// KB that discarding the checkpoint on `drive` (0 to 25) would free: 0 when it has
 /// no space there (spaceKB -1), is discarded there already or is removed; a figure not sized
 /// yet (-2) is sized now from its live folder (SizeCheckpointFolder) and kept in the record,
-/// with no space marker written. 0 for another index.
+/// with no space marker written. 0 for a drive without a letter.
 std::uint32_t CheckpointSpaceOnDrive(LibraryState& state, CheckpointRecord& record,
-                                     std::int32_t drive);
+                                     DriveIndex drive);
 
 }  // namespace cfx

@@ -12,7 +12,6 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kNewCheckpoint = 42;  ///< the caption, "New Checkpoint"
 constexpr std::size_t kCaptionSize = 100;
 constexpr std::size_t kGuardBufferSize = 200;  ///< the guard fetches the edit's text with it
 constexpr std::uintptr_t kBackspace = 8;
@@ -44,7 +43,7 @@ std::intptr_t GuardProc(plat::HWnd edit, std::uint32_t message, std::uintptr_t w
 
 void OnOpen(plat::Ui& ui, plat::HWnd dialog, DescriptionRun& run) {
   CenterWindowOver(ui, dialog, ui.GetParent(dialog));
-  ui.SetWindowText(dialog, LoadString(kNewCheckpoint, kCaptionSize));
+  ui.SetWindowText(dialog, LoadString(StringId::kNewCheckpoint, kCaptionSize));
   ui.SetDlgItemText(dialog, description_dialog::kEdit, run.description);
   const plat::HWnd edit = ui.GetDlgItem(dialog, description_dialog::kEdit);
   ui.SetWindowLongPtr(edit, plat::gwlp::kUserData, reinterpret_cast<std::intptr_t>(&run));

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drives/drive_index.h"
 #include "frame/copy_state.h"
-#include "monitor/checkpoint_age.h"
+#include "frame/drive_index.h"
+#include "store/checkpoint_age.h"
 #include "store/checkpoint_space.h"
 
 namespace cfx {
@@ -22,7 +22,7 @@ namespace {
 /// choices and the CPTF_LEAF marks it leaves are those of marking and walking each time.
 class DiscardChooser {
  public:
-  DiscardChooser(LibraryState& state, std::int32_t drive) : bit_(DriveBit(drive)) {
+  DiscardChooser(LibraryState& state, DriveIndex drive) : drive_(drive) {
     std::unordered_map<const CheckpointRecord*, std::size_t> indexOf;
     for (CheckpointRecord* record = state.store.list.head(); record != nullptr;
          record = NextVisible(record)) {
@@ -35,8 +35,8 @@ class DiscardChooser {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       Entry& entry = entries_[i];
       const CheckpointRecord& record = *entry.record;
-      entry.live = (record.driveSet & bit_) != 0 && (record.discardedSet & bit_) == 0 &&
-                   (record.flags & CPTF_DISCARD) == 0;
+      entry.live = DriveSet(record.driveSet).Has(drive_) &&
+                   !DriveSet(record.discardedSet).Has(drive_) && (record.flags & CPTF_DISCARD) == 0;
       if (const CheckpointRecord* parent = FindCheckpoint(state, record.parentNumber)) {
         entry.parent = static_cast<std::ptrdiff_t>(indexOf.at(parent));
       }
@@ -126,7 +126,7 @@ class DiscardChooser {
     return 0;
   }
 
-  std::uint32_t bit_;
+  DriveIndex drive_;
   std::vector<Entry> entries_;  ///< the head and the visible records, in list order
   std::unordered_map<std::int32_t, std::int32_t> namedAsParent_;  ///< records by parent number
   std::set<std::size_t> leaves_;  ///< candidates without a live child, by place in the list
@@ -138,13 +138,13 @@ class DiscardChooser {
 
 }  // namespace
 
-void MarkLeavesOnDrive(LibraryState& state, std::int32_t drive) {
-  if (!IsDriveIndex(drive)) return;
+void MarkLeavesOnDrive(LibraryState& state, DriveIndex drive) {
+  if (!drive.HasLetter()) return;
   DiscardChooser(state, drive).MarkLeaves();
 }
 
-CheckpointRecord* ChooseDiscardCandidate(LibraryState& state, std::int32_t drive) {
-  if (state.store.list.head() == nullptr || !IsDriveIndex(drive)) return nullptr;
+CheckpointRecord* ChooseDiscardCandidate(LibraryState& state, DriveIndex drive) {
+  if (state.store.list.head() == nullptr || !drive.HasLetter()) return nullptr;
   return DiscardChooser(state, drive).Choose();
 }
 
@@ -159,7 +159,7 @@ std::int32_t CFX_QueryDiscard(LibraryState& state, std::int32_t drive, std::uint
   MarkCurrentLine(state);
   if (neededKB == 0) return 1;
 
-  DiscardChooser chooser(state, drive);
+  DiscardChooser chooser(state, DriveIndex(drive));
   std::uint32_t freedKB = 0;
   for (;;) {
     CheckpointRecord* candidate = chooser.Choose();
@@ -168,7 +168,7 @@ std::int32_t CFX_QueryDiscard(LibraryState& state, std::int32_t drive, std::uint
     }
     if (ignoreKeepDays == 0 && CFX_KeepCheckpoint(state, candidate) == 1) return 1;
     chooser.MarkChosen();
-    const std::uint32_t spaceKB = CheckpointSpaceOnDrive(state, *candidate, drive);
+    const std::uint32_t spaceKB = CheckpointSpaceOnDrive(state, *candidate, DriveIndex(drive));
     // A sum past 32 bits stays at the largest figure rather than wrap round to a small one.
     freedKB = spaceKB > std::numeric_limits<std::uint32_t>::max() - freedKB
                   ? std::numeric_limits<std::uint32_t>::max()

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cfx.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
@@ -23,12 +24,12 @@ std::int32_t CFX_QueryDiscard(LibraryState& state, std::int32_t drive, std::uint
 /// the drive, live there and not yet chosen (and not read by a registered copy): the oldest when
 /// exactly one record names it as parent; else the oldest without a live child on the drive
 /// (CPTF_LEAF, MarkLeavesOnDrive); else the oldest. Without any: the head, unless it is chosen
-/// already. Null for an empty list or a drive index outside 0 to 25.
-CheckpointRecord* ChooseDiscardCandidate(LibraryState& state, std::int32_t drive);
+/// already. Null for an empty list or a drive without a letter.
+CheckpointRecord* ChooseDiscardCandidate(LibraryState& state, DriveIndex drive);
 
 /// Sets CPTF_LEAF on the head and every visible record, then clears it on the parent of every
 /// one of them that is on the drive, live there and not chosen: afterwards CPTF_LEAF means no
-/// child of that checkpoint is still live on the drive. Nothing for an index outside 0 to 25.
-void MarkLeavesOnDrive(LibraryState& state, std::int32_t drive);
+/// child of that checkpoint is still live on the drive. Nothing for a drive without a letter.
+void MarkLeavesOnDrive(LibraryState& state, DriveIndex drive);
 
 }  // namespace cfx

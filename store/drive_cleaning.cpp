@@ -1,32 +1,29 @@
 #include "store/drive_cleaning.h"
 
-#include "frame/text_format.h"
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
+#include "frame/folder_removal.h"
+#include "frame/text_format.h"
 #include "frame/window_helpers.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
-#include "store/folder_removal.h"
 #include "store/removal_dialog.h"
 
 namespace cfx {
 namespace {
 
-/// Drives A: to Z:.
-
 /// What one cleaning works from, read once so that both passes agree.
 struct Cleaning {
-  std::uint32_t drives = 0;
-  std::uint32_t monitored = 0;
+  DriveSet drives;
+  DriveSet monitored;
   std::int32_t current = 0;
 
   /// The current checkpoint's folder on a drive still monitored stays.
-  bool Keeps(int drive, std::optional<std::uint32_t> number) const {
-    return number && static_cast<std::int32_t>(*number) == current && HasDrive(monitored, drive);
+  bool Keeps(DriveIndex drive, std::optional<std::uint32_t> number) const {
+    return number && static_cast<std::int32_t>(*number) == current && monitored.Has(drive);
   }
 };
 
@@ -62,8 +59,7 @@ bool IsDriveFolder(const std::string& path) {
 
 void CountPass(LibraryState& state, const Cleaning& cleaning) {
   RemovalProgress& progress = state.store.removal;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(cleaning.drives, drive)) continue;
+  for (DriveIndex drive : cleaning.drives.Letters()) {
     const std::string root = CheckpointRootOf(state, drive);
     plat::Error error = plat::err::kSuccess;
     for (const Subfolder& folder : SubfoldersOf(state, root, error)) {
@@ -76,8 +72,7 @@ void CountPass(LibraryState& state, const Cleaning& cleaning) {
 
 void RemovalPass(LibraryState& state, const Cleaning& cleaning) {
   plat::Files& files = state.machine.files();
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(cleaning.drives, drive)) continue;
+  for (DriveIndex drive : cleaning.drives.Letters()) {
     const std::string root = CheckpointRootOf(state, drive);
     plat::Error error = plat::err::kSuccess;
     bool keepRoot = false;
@@ -92,7 +87,7 @@ void RemovalPass(LibraryState& state, const Cleaning& cleaning) {
     }
     // A root that could not be searched, on a drive still monitored, may hold the current
     // checkpoint: removing it whole would take that checkpoint too.
-    if (HasDrive(cleaning.monitored, drive) && error != plat::err::kSuccess &&
+    if (cleaning.monitored.Has(drive) && error != plat::err::kSuccess &&
         error != plat::err::kFileNotFound && error != plat::err::kPathNotFound) {
       keepRoot = true;
     }
@@ -105,16 +100,14 @@ void RemovalPass(LibraryState& state, const Cleaning& cleaning) {
 }
 
 /// The records other than the head lose the cleaned drives; one left on no drive is gone.
-void ForgetCleanedDrives(LibraryState& state, std::uint32_t drives) {
+void ForgetCleanedDrives(LibraryState& state, DriveSet drives) {
   CheckpointRecord* head = state.store.list.head();
   if (head == nullptr) return;
   for (CheckpointRecord* record = head->next; record != nullptr; record = record->next) {
     const std::uint32_t before = record->driveSet;
-    record->driveSet &= ~drives;
-    record->discardedSet &= ~drives;
-    for (int drive = 0; drive < kDriveCount; ++drive) {
-      if (HasDrive(drives, drive)) record->spaceKB[drive] = CFX_SPACE_NONE;
-    }
+    record->driveSet = DriveSet(record->driveSet).Without(drives).bits();
+    record->discardedSet = DriveSet(record->discardedSet).Without(drives).bits();
+    for (DriveIndex drive : drives.Letters()) record->spaceKB[drive.value()] = CFX_SPACE_NONE;
     if (before != 0 && record->driveSet == 0) record->flags |= CPTF_REMOVED;
   }
 }
@@ -122,8 +115,8 @@ void ForgetCleanedDrives(LibraryState& state, std::uint32_t drives) {
 void CleanDrivesWork(LibraryState& state) {
   RemovalProgress& progress = state.store.removal;
   Cleaning cleaning;
-  cleaning.drives = progress.cleanSet.load();
-  cleaning.monitored = state.frame.monitoredDrives.load();
+  cleaning.drives = DriveSet(progress.cleanSet.load());
+  cleaning.monitored = DriveSet(state.frame.monitoredDrives.load());
   cleaning.current = state.frame.currentCheckpoint.load();
   progress.fileTotal = 0;
   progress.removedFiles = 0;
@@ -136,10 +129,10 @@ void CleanDrivesWork(LibraryState& state) {
 }  // namespace
 
 void CFX_CleanDrives(LibraryState& state, std::uint32_t drives) {
-  drives &= kLetterDrives;
-  if (drives == 0) return;
-  if (!IsDriveFolder(CheckpointRootOf(state, 0))) return;
-  state.store.removal.cleanSet = drives;
+  const DriveSet cleaned = DriveSet(drives).Letters();
+  if (cleaned.empty()) return;
+  if (!IsDriveFolder(CheckpointRootOf(state, DriveIndex(0)))) return;
+  state.store.removal.cleanSet = cleaned.bits();
   RunRemovalDialog(state, RemovalMode::kClean, &CleanDrivesWork);
 }
 

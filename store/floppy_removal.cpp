@@ -10,7 +10,6 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kRemoveDisk = 41;  ///< "Please remove disk from drive A:."
 constexpr std::size_t kTextSize = 300;
 
 }  // namespace
@@ -18,7 +17,7 @@ constexpr std::size_t kTextSize = 300;
 void WaitForFloppyRemoval(LibraryState& state) {
   plat::DiskFreeSpace space;
   if (state.machine.volumes().GetDiskFreeSpace("A:\\", space) != plat::err::kSuccess) return;
-  const std::string text = LoadString(kRemoveDisk, kTextSize);
+  const std::string text = LoadString(StringId::kRemoveDisk, kTextSize);
   const std::string caption(kProductName);
   plat::Ui& ui = state.machine.ui();
   while (GetClusterSize(state, 'A') != plat::err::kNotReady) {

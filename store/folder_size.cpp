@@ -1,14 +1,15 @@
 #include "store/folder_size.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
 #include "drives/vwin32_queries.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "platform/files.h"
 #include "platform/volumes.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 namespace {
@@ -36,7 +37,8 @@ plat::Error QueryClusterSize(LibraryState& state, char letter, std::uint32_t& un
     return plat::err::kSuccess;
   }
   std::array<std::uint8_t, kExtendedDpbSize> dpb{};
-  if (GetExtendedDpb(state, DriveIndex(letter) + 1, dpb) == 1) {
+  const std::optional<DriveIndex> drive = DriveIndex::OfLetter(letter);
+  if (GetExtendedDpb(state, drive ? drive->value() + 1 : 0, dpb) == 1) {
     const std::uint32_t bytesPerSector =
         dpb[kBytesPerSectorOffset] | std::uint32_t{dpb[kBytesPerSectorOffset + 1]} << 8;
     const std::uint32_t shift = dpb[kClusterShiftOffset];
@@ -87,7 +89,8 @@ std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_
 std::uint32_t SizeCheckpointFolder(LibraryState& state, char letter, std::int32_t number,
                                    std::uint32_t unit) {
   // A folder that is missing or holds nothing sums to 0, as it should.
-  const std::string folder = CheckpointFolder(state, DriveIndex(letter), number);
+  const std::optional<DriveIndex> drive = DriveIndex::OfLetter(letter);
+  const std::string folder = drive ? CheckpointFolder(state, *drive, number) : std::string();
   return folder.empty() ? 0 : SumAllocatedSize(state, folder, unit) / 1024;
 }
 

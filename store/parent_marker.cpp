@@ -4,27 +4,27 @@
 #include <string>
 #include <vector>
 
-#include "drives/drive_index.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/drive_index.h"
 #include "frame/file_creation.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
-#include "store/checkpoint_paths.h"
 
 namespace cfx {
 
 std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t number,
                                std::int32_t parent) {
-  const std::string path = ParentMarkerPath(state, DriveIndex(letter), number, parent);
+  const std::optional<DriveIndex> drive = DriveIndex::OfLetter(letter);
+  const std::string path = drive ? ParentMarkerPath(state, *drive, number, parent) : std::string();
   return CreateEmptyFile(state, path, "Unable to create file: ") == 0 ? 0 : CFX_E_CREATE;
 }
 
-void ReadParentNumber(LibraryState& state, CheckpointRecord& record, int drive,
+void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                       std::int32_t number) {
   record.parentNumber = -1;
-  if (drive < 0 || drive >= kDriveCount) return;
-  const FolderState folderState =
-      HasDrive(record.discardedSet, drive) ? FolderState::kDiscarded : FolderState::kLive;
-  const std::string folder = CheckpointFolder(state, drive, number, folderState);
+  if (!drive.HasLetter()) return;
+  const std::string folder =
+      CheckpointFolder(state, drive, number, ListedFolderState(record, drive));
   if (folder.empty()) return;
   std::vector<plat::FindData> found;
   if (state.machine.files().Find(folder + "\\*.PAR", found) != plat::err::kSuccess) return;

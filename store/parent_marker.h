@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cfx.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
@@ -16,9 +17,9 @@ std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t nu
                                std::int32_t parent);
 
 /// Sets the record's parentNumber from the first "*.PAR" in the folder of checkpoint `number`
-/// on drive index `drive` (the .XXX folder when the drive is in its discardedSet), its name
+/// on `drive` (the .XXX folder when the drive is in its discardedSet), its name
 /// read as hexadecimal; -1 when there is none or its name starts with no hex digit.
-void ReadParentNumber(LibraryState& state, CheckpointRecord& record, int drive,
+void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                       std::int32_t number);
 
 }  // namespace cfx

@@ -1,10 +1,10 @@
 #include "store/removal_dialog.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
+#include "frame/removal_progress.h"
 #include "frame/window_helpers.h"
 #include "platform/machine.h"
 #include "platform/ui.h"
@@ -31,19 +31,6 @@ struct RemovalRun {
   std::exception_ptr failure;
 };
 
-/// The open progress dialog when it belongs to the calling thread, else none. Only the thread
-/// that runs a dialog's work moves its bar and sets its text: a removal on another thread (an
-/// enumeration finishing a folder, say) must not send messages to a dialog that is busy.
-plat::HWnd OwnProgressDialog(LibraryState& state) {
-  const plat::HWnd dialog = state.store.progressDialog.load();
-  if (dialog == plat::HWnd::kNone) return dialog;
-  if (state.machine.ui().GetWindowThreadId(dialog) !=
-      state.machine.threads().GetCurrentThreadId()) {
-    return plat::HWnd::kNone;
-  }
-  return dialog;
-}
-
 void RunWork(RemovalRun& run) {
   run.workStarted = true;
   try {
@@ -60,7 +47,7 @@ void OnOpen(RemovalRun& run, plat::HWnd dialog) {
   state.store.removal.mode = run.mode;
   CenterWindowOver(ui, dialog, ui.GetParent(dialog));
   const std::string product(kProductName);
-  ui.SetWindowText(dialog, FormatString(40, kCaptionSize, product.c_str()));
+  ui.SetWindowText(dialog, FormatString(StringId::kDeletingCaption, kCaptionSize, product.c_str()));
   ui.ShowWindow(dialog, plat::sw::kShow);
   ui.SendDlgItemMessage(dialog, removal_dialog::kBar, plat::pbm::kSetPos, 0, 0);
   state.store.removal.lastPercentage = 0;
@@ -114,19 +101,6 @@ void RunRemovalDialog(LibraryState& state, RemovalMode mode, const RemovalWork& 
   if (run.failure) std::rethrow_exception(run.failure);
 }
 
-void UpdateRemovalProgress(LibraryState& state) {
-  RemovalProgress& progress = state.store.removal;
-  const std::uint32_t total = progress.fileTotal.load();
-  if (total == 0) return;
-  const plat::HWnd dialog = OwnProgressDialog(state);
-  if (dialog == plat::HWnd::kNone) return;
-  const auto percentage = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(std::uint64_t{progress.removedFiles.load()} * 100 / total, 100));
-  if (progress.lastPercentage.exchange(percentage) == percentage) return;
-  state.machine.ui().SendDlgItemMessage(dialog, removal_dialog::kBar, plat::pbm::kSetPos,
-                                        percentage, 0);
-}
-
 void SetRemovalRange(LibraryState& state) {
   const plat::HWnd dialog = OwnProgressDialog(state);
   if (dialog == plat::HWnd::kNone) return;
@@ -134,11 +108,11 @@ void SetRemovalRange(LibraryState& state) {
                                         plat::MakeLParam(0, 100));
 }
 
-void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, int drive) {
+void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, DriveIndex drive) {
   const plat::HWnd dialog = OwnProgressDialog(state);
   if (dialog == plat::HWnd::kNone) return;
   const std::string text =
-      FormatString(static_cast<std::uint32_t>(step), kTextSize, number, DriveLetter(drive));
+      FormatString(static_cast<StringId>(step), kTextSize, number, drive.letter());
   state.machine.ui().SetDlgItemText(dialog, removal_dialog::kText, text);
 }
 

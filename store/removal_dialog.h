@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
+#include "frame/removal_progress.h"
+#include "resources/string_table.h"
 
 namespace cfx {
 
@@ -15,11 +18,10 @@ namespace cfx {
 /// RemoveFolderTree hands to deletion moves the bar.
 using RemovalWork = std::function<void(LibraryState& state)>;
 
-/// The dialog's texts: the ids of strings 38 and 39, each formatted with a checkpoint number
-/// and a drive letter.
+/// The dialog's texts, each formatted with a checkpoint number and a drive letter.
 enum class RemovalStep : std::uint32_t {
-  kSizing = 38,    ///< "Sizing Checkpoint %d on drive %c:"
-  kRemoving = 39,  ///< "Removing Checkpoint %d from drive %c:"
+  kSizing = static_cast<std::uint32_t>(StringId::kSizingCheckpoint),
+  kRemoving = static_cast<std::uint32_t>(StringId::kRemovingCheckpoint),
 };
 
 /// Opens dialog 109 modally over ownerWindow as the open progress dialog, in `mode`, runs
@@ -29,16 +31,11 @@ enum class RemovalStep : std::uint32_t {
 /// thrown again here.
 void RunRemovalDialog(LibraryState& state, RemovalMode mode, const RemovalWork& work);
 
-/// Moves the bar of the open progress dialog to removedFiles x 100 / fileTotal percent (at most
-/// 100) when that differs from the percentage last sent. Does nothing without an open dialog,
-/// with a file total of 0, or on a thread other than the dialog's.
-void UpdateRemovalProgress(LibraryState& state);
-
 /// Sets the range of the open removal dialog's bar to 0 to 100.
 void SetRemovalRange(LibraryState& state);
 
 /// Sets the text of the open removal dialog to `step` with the checkpoint number and the letter
-/// of drive index `drive`. Does nothing without an open dialog.
-void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, int drive);
+/// of `drive`. Does nothing without an open dialog.
+void ShowRemovalStep(LibraryState& state, RemovalStep step, std::int32_t number, DriveIndex drive);
 
 }  // namespace cfx

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "cfx.h"
+#include "frame/checkpoint_list.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
 #include "store/checkpoint_creation.h"
 #include "store/checkpoint_deletion.h"
 #include "store/checkpoint_discard.h"
-#include "store/checkpoint_enumeration.h"
-#include "store/checkpoint_list.h"
 #include "store/description_dialog.h"
 #include "store/discard_choice.h"
 #include "store/drive_cleaning.h"
@@ -29,11 +28,6 @@ int32_t CFX_CALL CFX_GetCheckpointCount(void) {
 
 void CFX_CALL CFX_CleanDrives(uint32_t drives) {
   cfx::GuardExport([&] { cfx::CFX_CleanDrives(cfx::ProcessState(), drives); });
-}
-
-CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void) {
-  return cfx::GuardExport<CheckpointRecord*>(
-      nullptr, [] { return cfx::CFX_GetCheckpoints(cfx::ProcessState()); });
 }
 
 int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives, int32_t quiet,

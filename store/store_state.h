@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "cfx.h"
+#include "frame/checkpoint_list.h"
 #include "platform/types.h"
-#include "store/checkpoint_list.h"
 
 namespace cfx {
 

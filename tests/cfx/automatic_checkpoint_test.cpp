@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "monitor/drive_checkpoint_space.h"
 #include "tests/cfx/space_monitor_fixture.h"
 
@@ -35,13 +37,15 @@ TEST(AutomaticCheckpointTest, MadeUnderLocksOrFailingWithTheLocksGivenBack) {
     setup.Checkpoint(7, 6, 0);
     setup.StartLibrary();
     AutomaticCheckpoint outcome = AutomaticCheckpoint::kMade;
-    EXPECT_EQ(MakeAutomaticCheckpoint(setup.state, "Automatic Checkpoint", kAllDrives, kDriveD,
-                                      c.dropOnFailure, &outcome),
+    const std::optional<DriveIndex> dropOnFailure =
+        c.dropOnFailure ? std::optional(DriveIndex(kDriveD)) : std::nullopt;
+    EXPECT_EQ(MakeAutomaticCheckpoint(setup.state, "Automatic Checkpoint", kAllDrives,
+                                      dropOnFailure, &outcome),
               c.result);
     const CheckpointRecord* head = setup.state.store.list.head();
     EXPECT_EQ(head->number, c.head);
     EXPECT_EQ((head->flags & CPTF_AUTO_FOR_SPACE) != 0, c.head == 8);
-    EXPECT_EQ(HasDrive(setup.state.frame.monitoredDrives, kDriveD), c.dMonitored);
+    EXPECT_EQ(DriveSet(setup.state.frame.monitoredDrives).Has(DriveIndex(kDriveD)), c.dMonitored);
     EXPECT_EQ(setup.state.drives.lockedDrives, 0u);
     EXPECT_EQ(setup.ChangesPosted() > 0, c.result != CFX_E_LOCK);
     if (!c.dMonitored) {
@@ -87,7 +91,7 @@ TEST(DriveCheckpointSpaceTest, TheCurrentFigureComesFromTheEngineAndTheRestFromT
   current->frontEndSets[0] = kOnC | kOnD;
   current->frontEndSets[4] = kOnD;
 
-  EXPECT_EQ(DriveCheckpointSpace(setup.state, kDriveD), 200u);
+  EXPECT_EQ(DriveCheckpointSpace(setup.state, DriveIndex(kDriveD)), 200u);
   EXPECT_EQ(current->spaceKB[kDriveD], 200);
   EXPECT_EQ(current->changedSet, kOnD);
   EXPECT_EQ(current->frontEndSets[0], kOnC);
@@ -96,10 +100,10 @@ TEST(DriveCheckpointSpaceTest, TheCurrentFigureComesFromTheEngineAndTheRestFromT
 
   FindCheckpoint(setup.state, 6)->spaceKB[kDriveD] = 1000;
   current->changedSet = 0;
-  EXPECT_EQ(DriveCheckpointSpace(setup.state, kDriveD), 1200u);
+  EXPECT_EQ(DriveCheckpointSpace(setup.state, DriveIndex(kDriveD)), 1200u);
   EXPECT_EQ(current->changedSet, 0u);  // the figure did not change
   EXPECT_EQ(setup.ChangesPosted(), 0);
-  EXPECT_EQ(DriveCheckpointSpace(setup.state, 26), 0u);
+  EXPECT_EQ(DriveCheckpointSpace(setup.state, DriveIndex(26)), 0u);
 }
 
 }  // namespace

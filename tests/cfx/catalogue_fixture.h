@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frame/library_state.h"
-#include "frame/startup.h"
+#include "frame/lifecycle/startup.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/standin/desktop.h"

@@ -1,6 +1,6 @@
 // A checkpoint's age from its local creation time, daylight saving honoured, and the keep-days
 // rule built on it.
-#include "monitor/checkpoint_age.h"
+#include "store/checkpoint_age.h"
 
 #include <gtest/gtest.h>
 

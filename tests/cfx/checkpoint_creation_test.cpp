@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "frame/checkpoint_list.h"
+#include "frame/lifecycle/get_checkpoints.h"
 #include "frame/process_state.h"
-#include "store/checkpoint_enumeration.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
@@ -18,8 +18,8 @@ namespace {
 
 using tolvane::test::kDefaultMachineIni;
 
-constexpr std::uint32_t kC = 1u << 2;
-constexpr std::uint32_t kD = 1u << 3;
+constexpr std::uint32_t kSetC = 1u << 2;
+constexpr std::uint32_t kSetD = 1u << 3;
 constexpr const char* kC8 = "C:\\VNTL\\CPS\\000008";
 constexpr const char* kD8 = "D:\\VNTL\\CPS\\000008";
 const NameList kNewFolder{"000007.PAR", "CPC.HDR", "DIRS", "FILES"};
@@ -69,7 +69,7 @@ class CreationSetup : public CatalogueSetup {
   /// Nothing changed: the list, the drives, the number, the folders of 8 are gone.
   void ExpectNothingChanged() {
     EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{7, 6}));
-    EXPECT_EQ(state.frame.monitoredDrives, kC | kD);
+    EXPECT_EQ(state.frame.monitoredDrives, kSetC | kSetD);
     EXPECT_EQ(state.frame.currentCheckpoint, 7);
     EXPECT_FALSE(machine.Exists(kC8));
     EXPECT_FALSE(EngineTookACheckpoint());
@@ -88,7 +88,7 @@ TEST_F(CreationTest, OnTheMonitoredDrivesFromSevenToEight) {
   }
   EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{8, 7, 6}));
   const CheckpointRecord* head = state.store.list.head();
-  EXPECT_EQ(head->driveSet, kC | kD);
+  EXPECT_EQ(head->driveSet, kSetC | kSetD);
   EXPECT_EQ(head->parentNumber, 7);
   EXPECT_EQ(head->dateTime, 0x276a70a0u);
   EXPECT_STREQ(head->description, "Before the update");
@@ -104,28 +104,28 @@ TEST_F(CreationTest, OnTheMonitoredDrivesFromSevenToEight) {
 }
 
 TEST_F(CreationTest, ADroppedDriveStopsBeingMonitoredAndLosesItsCheckpoints) {
-  ASSERT_EQ(CFX_NewCheckpoint(state, "C: only", kC, 0, 0, 0), 0);
-  EXPECT_EQ(state.frame.monitoredDrives, kC);
+  ASSERT_EQ(CFX_NewCheckpoint(state, "C: only", kSetC, 0, 0, 0), 0);
+  EXPECT_EQ(state.frame.monitoredDrives, kSetC);
   EXPECT_EQ(machine.IniValue("drives"), "00000004");
   EXPECT_EQ(MachineLog("engine.log").back(), "CPC_CheckPoint 7 -> 8 drives 00000004");
   EXPECT_EQ(Names("C:\\VNTL\\CPS"), (NameList{"000006", "000007", "000008"}));
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
-  EXPECT_EQ(state.store.list.head()->driveSet, kC);
+  EXPECT_EQ(state.store.list.head()->driveSet, kSetC);
   EXPECT_EQ(state.store.list.head()->spaceKB[3], CFX_SPACE_NONE);
-  EXPECT_EQ(FindCheckpoint(state, 7)->driveSet, kC);
+  EXPECT_EQ(FindCheckpoint(state, 7)->driveSet, kSetC);
   EXPECT_NE(UiLog().find("dialog 109 \"Tolvane - Deleting Checkpoints\" opened"),
             std::string::npos);
 }
 
 TEST(CreationAddingTest, AnAddedDriveIsMonitoredAndGetsItsMarkerFile) {
   CreationSetup setup(kDefaultMachineIni, "[engine]\ndrives=00000004\ncheckpoint=7\n");
-  ASSERT_EQ(CFX_NewCheckpoint(setup.state, "C: and D:", kC | kD, 0, 0, 0), 0);
-  EXPECT_EQ(setup.state.frame.monitoredDrives, kC | kD);
+  ASSERT_EQ(CFX_NewCheckpoint(setup.state, "C: and D:", kSetC | kSetD, 0, 0, 0), 0);
+  EXPECT_EQ(setup.state.frame.monitoredDrives, kSetC | kSetD);
   EXPECT_EQ(setup.machine.IniValue("drives"), "0000000C");
   EXPECT_EQ(setup.Names(kD8), kNewFolder);
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"), (NameList{"000006", "000007", "000008", "D.DRV"}));
   EXPECT_FALSE(setup.machine.Exists("C:\\VNTL\\CPS\\C.DRV"));
-  EXPECT_EQ(setup.state.store.list.head()->driveSet, kC | kD);
+  EXPECT_EQ(setup.state.store.list.head()->driveSet, kSetC | kSetD);
 }
 
 TEST(CreationNumberingTest, NumberingStartsAgainAtOneWhenNoDriveWasOrIsMonitored) {
@@ -135,7 +135,7 @@ TEST(CreationNumberingTest, NumberingStartsAgainAtOneWhenNoDriveWasOrIsMonitored
     std::uint32_t drives;
     const char* engineLine;
   } cases[] = {
-      {"no drive was monitored", "[engine]\ndrives=00000000\ncheckpoint=7\n", kC,
+      {"no drive was monitored", "[engine]\ndrives=00000000\ncheckpoint=7\n", kSetC,
        "CPC_CheckPoint 7 -> 1 drives 00000004"},
       {"no drive is to be monitored", tolvane::test::kEngineState.data(), 0,
        "CPC_CheckPoint 7 -> 1 drives 00000000"},
@@ -180,13 +180,13 @@ TEST_F(CreationTest, ADriveThatCannotBeSetUpIsLeftOutWithItsCheckpointsOnOk) {
 
   EXPECT_NE(UiLog().find(kDriveBoxText), std::string::npos);
   EXPECT_NE(UiLog().find("message box \"Tolvane\" opened (OK/Cancel)"), std::string::npos);
-  EXPECT_EQ(state.frame.monitoredDrives, kC);
+  EXPECT_EQ(state.frame.monitoredDrives, kSetC);
   EXPECT_EQ(machine.IniValue("drives"), "00000004");
   EXPECT_EQ(Names(kC8), kNewFolder);
   // As the box says, D:'s older checkpoints go too, not only the new folder.
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
-  EXPECT_EQ(state.store.list.head()->driveSet, kC);
-  EXPECT_EQ(FindCheckpoint(state, 7)->driveSet, kC);
+  EXPECT_EQ(state.store.list.head()->driveSet, kSetC);
+  EXPECT_EQ(FindCheckpoint(state, 7)->driveSet, kSetC);
   EXPECT_EQ(ErrorLog(), (Lines{"[5] Unable to create directory: D:\\VNTL\\CPS\\000008\\DIRS"}));
 }
 
@@ -228,10 +228,10 @@ TEST(CreationSetUpTest, EveryStepOfTheSetUpCanFailTheDrive) {
     CreationSetup setup(kDefaultMachineIni, c.engine ? c.engine : tolvane::test::kEngineState);
     setup.machine.Fail(c.call, c.path, c.error);
     // Quiet: continuing is taken as the answer, no box.
-    ASSERT_EQ(CFX_NewCheckpoint(setup.state, "Quiet", kC | kD, 2, 0, 0), 0);
+    ASSERT_EQ(CFX_NewCheckpoint(setup.state, "Quiet", kSetC | kSetD, 2, 0, 0), 0);
     EXPECT_EQ(setup.UiLog().find("message box"), std::string::npos);
-    EXPECT_EQ(setup.state.frame.monitoredDrives, kC);
-    EXPECT_EQ(setup.state.store.list.head()->driveSet, kC);
+    EXPECT_EQ(setup.state.frame.monitoredDrives, kSetC);
+    EXPECT_EQ(setup.state.store.list.head()->driveSet, kSetC);
     EXPECT_FALSE(setup.machine.Exists(kD8));
     EXPECT_EQ(setup.Names(kC8), kNewFolder);
     const Lines log = setup.ErrorLog();
@@ -243,7 +243,7 @@ TEST(CreationSetUpTest, EveryStepOfTheSetUpCanFailTheDrive) {
 TEST_F(CreationTest, AnEngineThatRefusesThreeTimesQuietlyCostsTwoPausesAndNoBox) {
   Engine("refuse=3\n");
   const std::uint32_t before = machine->clock().GetTickCount();
-  EXPECT_EQ(CFX_NewCheckpoint(state, "Refused", kC, 1, 0, 0), -1);
+  EXPECT_EQ(CFX_NewCheckpoint(state, "Refused", kSetC, 1, 0, 0), -1);
   EXPECT_EQ(machine->clock().GetTickCount() - before, 1000u);
   EXPECT_EQ(MachineLog("engine.log"),
             (Lines{"CPC_Identify", "CPC_CleanUpSegFiles", "CPC_CheckPoint refused",
@@ -288,11 +288,11 @@ TEST(CreationAtRestartTest, PreparesRecordsAndRestartsOnceTheFloppyIsOut) {
       "remove disk from drive A => OK\n"
       "remove disk from drive A => OK\n"
       "remove disk from drive A => eject A; OK");
-  ASSERT_EQ(CFX_NewCheckpoint(setup.state, "At the restart", kC, 0, 1, 0), 0);
+  ASSERT_EQ(CFX_NewCheckpoint(setup.state, "At the restart", kSetC, 0, 1, 0), 0);
 
   EXPECT_EQ(setup.UiLogCount("message box \"Tolvane\" opened (OK)"), 3u);
   EXPECT_EQ(setup.MachineLog("restarts.log"), (Lines{"ExitWindowsEx 0x00000002 reboot"}));
-  EXPECT_TRUE(setup.state.restore.restartPending);
+  EXPECT_TRUE(setup.state.frame.restartPending);
   EXPECT_EQ(setup.machine.IniValue("checkPointN"), "00000008");
   EXPECT_EQ(setup.machine.IniValue("drives"), "00000004");
   EXPECT_EQ(setup.machine.IniValue("CleanDrives"), "00000008");
@@ -302,14 +302,14 @@ TEST(CreationAtRestartTest, PreparesRecordsAndRestartsOnceTheFloppyIsOut) {
   // Nothing is taken now: the list, the number and the drives in use stay as they were.
   EXPECT_EQ(setup.Numbers(), (std::vector<std::int32_t>{7, 6}));
   EXPECT_EQ(setup.state.frame.currentCheckpoint, 7);
-  EXPECT_EQ(setup.state.frame.monitoredDrives, kC | kD);
+  EXPECT_EQ(setup.state.frame.monitoredDrives, kSetC | kSetD);
   EXPECT_FALSE(setup.EngineTookACheckpoint());
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"), (NameList{"000006", "000007"}));
 }
 
 TEST_F(CreationTest, ADriveSetThatCannotBeRecordedIsReturnedAtOnce) {
   machine.Fail("WritePrivateProfileString", "", 5);
-  EXPECT_EQ(CFX_NewCheckpoint(state, "C: only", kC, 0, 0, 0), -1);
+  EXPECT_EQ(CFX_NewCheckpoint(state, "C: only", kSetC, 0, 0, 0), -1);
   EXPECT_EQ(ErrorLog(),
             (Lines{"[5] Error writing ini file" + std::string(tolvane::test::kIniPath)}));
   EXPECT_FALSE(EngineTookACheckpoint());

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "frame/checkpoint_list.h"
 #include "frame/process_state.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/checkpoint_tree.h"
 #include "tests/cfx/removal_fixture.h"
 

@@ -75,7 +75,7 @@ TEST_F(CheckpointDiscardTest, EveryMarkedCheckpointIsDiscardedTheCurrentOneToo) 
 
 TEST_F(CheckpointDiscardTest, AFolderThatCannotBeRenamedKeepsItsFilesButCountsAsDiscarded) {
   Fail("C:\\VNTL\\CPS\\000005", 32);
-  DiscardOnDrive(state, Record(5), kC);
+  DiscardOnDrive(state, Record(5), DriveIndex(kC));
   EXPECT_EQ(ErrorLog(), (Lines{"[20] Unable to rename folder: C:\\VNTL\\CPS\\000005",
                                "[2] Unable to rename folder: C:\\VNTL\\CPS\\000005.DIS"}));
   EXPECT_EQ(Names("C:\\VNTL\\CPS\\000005").size(), 6u);
@@ -84,7 +84,7 @@ TEST_F(CheckpointDiscardTest, AFolderThatCannotBeRenamedKeepsItsFilesButCountsAs
 
 TEST_F(CheckpointDiscardTest, AStrippedFolderThatCannotBeRenamedStaysInTheDiscardingState) {
   Fail("C:\\VNTL\\CPS\\000005.DIS", 5);
-  DiscardOnDrive(state, Record(5), kC);
+  DiscardOnDrive(state, Record(5), DriveIndex(kC));
   EXPECT_EQ(ErrorLog(), (Lines{"[5] Unable to rename folder: C:\\VNTL\\CPS\\000005.DIS"}));
   EXPECT_EQ(Names("C:\\VNTL\\CPS\\000005.DIS"), (NameList{"000004.PAR", "CPC.HDR"}));
   EXPECT_EQ(Record(5).discardedSet, kOnC);
@@ -94,7 +94,7 @@ TEST_F(CheckpointDiscardTest, ADriveIndexOutOfRangeDiscardsNothing) {
   Record(5).flags |= CPTF_DISCARD;
   for (std::int32_t drive : {-1, 26, 32}) {
     EXPECT_EQ(CFX_Discard(state, drive), 0);
-    DiscardOnDrive(state, Record(5), drive);
+    DiscardOnDrive(state, Record(5), DriveIndex(drive));
   }
   EXPECT_EQ(Record(5).discardedSet, 0u);
   EXPECT_EQ(Names("C:\\VNTL\\CPS").size(), 3u);

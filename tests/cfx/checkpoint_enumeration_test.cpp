@@ -2,7 +2,7 @@
 // discards and deletions finished on the way, numbers above the current checkpoint, headers
 // and parents from the lowest drive, the space of each checkpoint with its markers, the purge
 // of checkpoints discarded everywhere, and one reading and one timer thread per process.
-#include "store/checkpoint_enumeration.h"
+#include "frame/lifecycle/get_checkpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "frame/checkpoint_list.h"
+#include "frame/checkpoint_paths.h"
+#include "frame/lifecycle/shutdown.h"
 #include "frame/process_state.h"
-#include "frame/shutdown.h"
-#include "store/checkpoint_list.h"
-#include "store/checkpoint_paths.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kC = 1u << 2;
-constexpr std::uint32_t kD = 1u << 3;
+constexpr std::uint32_t kSetC = 1u << 2;
+constexpr std::uint32_t kSetD = 1u << 3;
 
 /// The visible records from the head on, as (number, driveSet, discardedSet).
 struct Listed {
@@ -92,7 +92,7 @@ TEST(EnumerationTest, FoldersOfEveryStateAreListedFinishedOrPassedOver) {
 
   CheckpointRecord* head = CFX_GetCheckpoints(setup.state);
 
-  EXPECT_EQ(Listing(head), (std::vector<Listed>{{0x1B, kD, kD}, {0x1A, kD, kD}}));
+  EXPECT_EQ(Listing(head), (std::vector<Listed>{{0x1B, kSetD, kSetD}, {0x1A, kSetD, kSetD}}));
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"),
             (NameList{"00001A", "00001a.xxx", "00001B.XXX", "00001D", "00001Z", "ABC"}));
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS\\00001B.XXX"), (NameList{"00001A.PAR", "CPC.HDR"}));
@@ -117,7 +117,7 @@ TEST(EnumerationTest, FoldersAboveTheCurrentCheckpointAreLeftAloneUnlessHalfDone
 
   CheckpointRecord* head = CFX_GetCheckpoints(setup.state);
 
-  EXPECT_EQ(Listing(head), (std::vector<Listed>{{7, kD, 0}}));
+  EXPECT_EQ(Listing(head), (std::vector<Listed>{{7, kSetD, 0}}));
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"),
             (NameList{"000007", "000008", "000009.XXX", "00000A.XXX"}));
   EXPECT_EQ(setup.Names(root + "000008"), (NameList{"000007.PAR", "CPC.HDR", "DIRS", "FILES"}));
@@ -131,7 +131,7 @@ TEST(EnumerationTest, HeaderAndParentComeFromTheLowestDrive) {
   setup.WriteCheckpoint("C:\\VNTL\\CPS\\000005", "0001 0001\tFrom C", 4);
   setup.WriteCheckpoint("D:\\VNTL\\CPS\\000006", "0003 0003\tOnly on D", 5);
   CheckpointRecord* head = CFX_GetCheckpoints(setup.state);
-  ASSERT_EQ(Listing(head), (std::vector<Listed>{{6, kD, 0}, {5, kC | kD, 0}}));
+  ASSERT_EQ(Listing(head), (std::vector<Listed>{{6, kSetD, 0}, {5, kSetC | kSetD, 0}}));
   CheckpointRecord* five = head->next;
   EXPECT_STREQ(five->description, "From C");
   EXPECT_EQ(five->dateTime, 0x00010001u);
@@ -273,7 +273,7 @@ TEST(EnumerationTest, CheckpointsDiscardedOnEveryMonitoredDriveArePurged) {
 
   CheckpointRecord* head = CFX_GetCheckpoints(setup.state);
 
-  EXPECT_EQ(Listing(head), (std::vector<Listed>{{6, kC, kC}, {4, kC | kD, 0}}));
+  EXPECT_EQ(Listing(head), (std::vector<Listed>{{6, kSetC, kSetC}, {4, kSetC | kSetD, 0}}));
   EXPECT_EQ(setup.Names("C:\\VNTL\\CPS"), (NameList{"000004", "000006.XXX"}));
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"), (NameList{"000004"}));
   const CheckpointRecord* five = FindCheckpoint(setup.state, 5);
@@ -291,7 +291,7 @@ TEST(EnumerationTest, TheFoldersAreReadOnceAndOneTimerThreadStarts) {
   setup.WriteCheckpoint("C:\\VNTL\\CPS\\000007", HeaderNow("Seven"), 6);
   CheckpointRecord* second = CFX_GetCheckpoints(setup.state);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Listing(second), (std::vector<Listed>{{6, kC, 0}}));
+  EXPECT_EQ(Listing(second), (std::vector<Listed>{{6, kSetC, 0}}));
   setup.machine->threads().Sleep(1);  // the thread has started when the clock can move
   EXPECT_EQ(setup.machine->faults().Count("CreateThread"), threads + 1);
   EXPECT_EQ(setup.MachineLog("engine.log"), (Lines{"CPC_Identify", "CPC_CleanUpSegFiles"}));
@@ -300,7 +300,7 @@ TEST(EnumerationTest, TheFoldersAreReadOnceAndOneTimerThreadStarts) {
   for (CheckpointRecord* r = first; r != nullptr; r = r->next) r->flags |= CPTF_REMOVED;
   CompactCheckpointList(setup.state);
   EXPECT_EQ(Listing(CFX_GetCheckpoints(setup.state)),
-            (std::vector<Listed>{{7, kC, 0}, {6, kC, 0}}));
+            (std::vector<Listed>{{7, kSetC, 0}, {6, kSetC, 0}}));
   EXPECT_EQ(setup.machine->faults().Count("CreateThread"), threads + 1);
 }
 
@@ -309,7 +309,7 @@ TEST(EnumerationTest, WithoutACheckpointRootNothingIsRead) {
   setup.WriteCheckpoint("C:\\CPS\\000005", HeaderNow("Under an empty RootDir"), 4);
   setup.WriteCheckpoint("C:\\VNTL\\CPS\\000005", HeaderNow("Five"), 4);
   tolvane::test::LocateProduct(setup.state);
-  setup.state.frame.monitoredDrives = kC | kD;
+  setup.state.frame.monitoredDrives = kSetC | kSetD;
   setup.state.frame.currentCheckpoint = 7;
   for (const char* root : {"", "\\CPS"}) {  // not initialised; RootDir empty
     setup.state.frame.checkpointRoot.Set(root);

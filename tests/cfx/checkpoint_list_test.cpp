@@ -1,4 +1,4 @@
-#include "store/checkpoint_list.h"
+#include "frame/checkpoint_list.h"
 
 #include <gtest/gtest.h>
 

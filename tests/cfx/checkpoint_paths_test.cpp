@@ -1,4 +1,4 @@
-#include "store/checkpoint_paths.h"
+#include "frame/checkpoint_paths.h"
 
 #include "frame/text_format.h"
 
@@ -22,18 +22,21 @@ TEST(CheckpointPathsTest, EachDriveGetsItsOwnPathsFromTheSharedRoot) {
     std::string got;
     const char* expected;
   } cases[] = {
-      {CheckpointRootOf(state, d), "D:\\VNTL\\CPS"},
-      {CheckpointRootOf(state, 0), "A:\\VNTL\\CPS"},
-      {CheckpointFolder(state, d, 26), "D:\\VNTL\\CPS\\00001A"},
-      {CheckpointFolder(state, d, 26, FolderState::kDiscarded), "D:\\VNTL\\CPS\\00001A.XXX"},
-      {CheckpointFolder(state, d, 26, FolderState::kDiscarding), "D:\\VNTL\\CPS\\00001A.DIS"},
-      {CheckpointFolder(state, d, 26, FolderState::kDeleting), "D:\\VNTL\\CPS\\00001A.DEL"},
-      {CheckpointFolder(state, d, 0x1234567), "D:\\VNTL\\CPS\\1234567"},
-      {CheckpointHeaderPath(state, d, 1), "D:\\VNTL\\CPS\\000001\\CPC.HDR"},
-      {CheckpointHeaderPath(state, d, 1, FolderState::kDiscarded),
+      {CheckpointRootOf(state, DriveIndex(d)), "D:\\VNTL\\CPS"},
+      {CheckpointRootOf(state, DriveIndex(0)), "A:\\VNTL\\CPS"},
+      {CheckpointFolder(state, DriveIndex(d), 26), "D:\\VNTL\\CPS\\00001A"},
+      {CheckpointFolder(state, DriveIndex(d), 26, FolderState::kDiscarded),
+       "D:\\VNTL\\CPS\\00001A.XXX"},
+      {CheckpointFolder(state, DriveIndex(d), 26, FolderState::kDiscarding),
+       "D:\\VNTL\\CPS\\00001A.DIS"},
+      {CheckpointFolder(state, DriveIndex(d), 26, FolderState::kDeleting),
+       "D:\\VNTL\\CPS\\00001A.DEL"},
+      {CheckpointFolder(state, DriveIndex(d), 0x1234567), "D:\\VNTL\\CPS\\1234567"},
+      {CheckpointHeaderPath(state, DriveIndex(d), 1), "D:\\VNTL\\CPS\\000001\\CPC.HDR"},
+      {CheckpointHeaderPath(state, DriveIndex(d), 1, FolderState::kDiscarded),
        "D:\\VNTL\\CPS\\000001.XXX\\CPC.HDR"},
-      {ParentMarkerPath(state, d, 8, 7), "D:\\VNTL\\CPS\\000008\\000007.PAR"},
-      {SpaceMarkerPath(state, d, 26, 0x800), "D:\\VNTL\\CPS\\00001A\\00000800.spc"},
+      {ParentMarkerPath(state, DriveIndex(d), 8, 7), "D:\\VNTL\\CPS\\000008\\000007.PAR"},
+      {SpaceMarkerPath(state, DriveIndex(d), 26, 0x800), "D:\\VNTL\\CPS\\00001A\\00000800.spc"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
   EXPECT_EQ(state.frame.checkpointRoot.Get(), "C:\\VNTL\\CPS");  // never overwritten
@@ -42,16 +45,16 @@ TEST(CheckpointPathsTest, EachDriveGetsItsOwnPathsFromTheSharedRoot) {
 TEST(CheckpointPathsTest, NoPathsBeforeTheRootIsKnownOrForADriveOutOfRange) {
   TestMachine machine;
   LibraryState state(machine.machine());
-  EXPECT_EQ(CheckpointRootOf(state, 2), "");
-  EXPECT_EQ(CheckpointFolder(state, 2, 1), "");
-  EXPECT_EQ(CheckpointHeaderPath(state, 2, 1), "");
-  EXPECT_EQ(ParentMarkerPath(state, 2, 2, 1), "");
-  EXPECT_EQ(SpaceMarkerPath(state, 2, 1, 0), "");
+  EXPECT_EQ(CheckpointRootOf(state, DriveIndex(2)), "");
+  EXPECT_EQ(CheckpointFolder(state, DriveIndex(2), 1), "");
+  EXPECT_EQ(CheckpointHeaderPath(state, DriveIndex(2), 1), "");
+  EXPECT_EQ(ParentMarkerPath(state, DriveIndex(2), 2, 1), "");
+  EXPECT_EQ(SpaceMarkerPath(state, DriveIndex(2), 1, 0), "");
 
   state.frame.checkpointRoot.Set("C:\\VNTL\\CPS");
-  EXPECT_EQ(CheckpointRootOf(state, -1), "");
-  EXPECT_EQ(CheckpointRootOf(state, 26), "");
-  EXPECT_EQ(ParentMarkerPath(state, 26, 2, 1), "");
+  EXPECT_EQ(CheckpointRootOf(state, DriveIndex(-1)), "");
+  EXPECT_EQ(CheckpointRootOf(state, DriveIndex(26)), "");
+  EXPECT_EQ(ParentMarkerPath(state, DriveIndex(26), 2, 1), "");
 }
 
 TEST(CheckpointPathsTest, AFolderNameGivesTheHexNumberItStartsWith) {

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "store/checkpoint_list.h"
+#include "frame/checkpoint_list.h"
 #include "store/removal_dialog.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kC = 1u << 2;
-constexpr std::uint32_t kD = 1u << 3;
-constexpr std::uint32_t kE = 1u << 4;
+constexpr std::uint32_t kSetC = 1u << 2;
+constexpr std::uint32_t kSetD = 1u << 3;
+constexpr std::uint32_t kSetE = 1u << 4;
 
 class CheckpointRemovalTest : public RemovalTest {
  protected:
@@ -25,8 +25,8 @@ class CheckpointRemovalTest : public RemovalTest {
     machine.WriteFile("D:\\VNTL\\CPS\\000008.XXX\\CPC.HDR", "");
     machine.WriteFile("D:\\VNTL\\CPS\\000008.XXX\\000007.PAR", "");
     CheckpointRecord* record = NewCheckpointRecord(state, 8, true);
-    record->driveSet = kC | kD;
-    record->discardedSet = kD;
+    record->driveSet = kSetC | kSetD;
+    record->discardedSet = kSetD;
     return record;
   }
 };
@@ -39,16 +39,16 @@ TEST_F(CheckpointRemovalTest, OneDriveLosesTheFolderUnderTheNameItHasThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "drive " << c.drive << " rename " << c.renameFirst);
     CheckpointRecord* record = Checkpoint8();
-    RemoveCheckpointFromDrive(state, record, c.drive, c.renameFirst);
+    RemoveCheckpointFromDrive(state, record, DriveIndex(c.drive), c.renameFirst);
     const bool onC = c.drive == 2;
     EXPECT_EQ(machine.Exists("C:\\VNTL\\CPS\\000008"), !onC);
     EXPECT_EQ(machine.Exists("D:\\VNTL\\CPS\\000008.XXX"), onC);
     EXPECT_EQ(Names("C:\\VNTL\\CPS"), onC ? NameList{} : NameList{"000008"});
     EXPECT_EQ(Names("D:\\VNTL\\CPS"), onC ? NameList{"000008.XXX"} : NameList{});
-    EXPECT_EQ(record->driveSet, onC ? kD : kC);
+    EXPECT_EQ(record->driveSet, onC ? kSetD : kSetC);
     EXPECT_EQ(record->flags & CPTF_REMOVED, 0u);
     EXPECT_TRUE(ErrorLog().empty());
-    RemoveCheckpointFromDrive(state, record, onC ? 3 : 2, false);
+    RemoveCheckpointFromDrive(state, record, DriveIndex(onC ? 3 : 2), false);
     FreeCheckpointList(state.store.list);
   }
 }
@@ -56,17 +56,17 @@ TEST_F(CheckpointRemovalTest, OneDriveLosesTheFolderUnderTheNameItHasThere) {
 TEST_F(CheckpointRemovalTest, AFailedRenameIsLoggedAndTheFolderStaysUnderItsName) {
   CheckpointRecord* record = Checkpoint8();
   machine->faults().Add({"MoveFile", "C:\\VNTL\\CPS\\000008", 1, 5, false});
-  RemoveCheckpointFromDrive(state, record, 2, true);
+  RemoveCheckpointFromDrive(state, record, DriveIndex(2), true);
   EXPECT_EQ(ErrorLog(), (Lines{"[5] Unable to rename folder: C:\\VNTL\\CPS\\000008",
                                "[2] Unable to delete folder: C:\\VNTL\\CPS\\000008.DEL"}));
   EXPECT_EQ(Names("C:\\VNTL\\CPS\\000008").size(), 6u);
-  EXPECT_EQ(record->driveSet, kD);
+  EXPECT_EQ(record->driveSet, kSetD);
 }
 
 TEST_F(CheckpointRemovalTest, ARemovalCutShortLeavesTheFolderMarkedAsBeingDeleted) {
   CheckpointRecord* record = Checkpoint8();
   machine->faults().Add({"RemoveDirectory", "C:\\VNTL\\CPS\\000008.DEL", 1, 5, false});
-  RemoveCheckpointFromDrive(state, record, 2, true);
+  RemoveCheckpointFromDrive(state, record, DriveIndex(2), true);
   EXPECT_EQ(Names("C:\\VNTL\\CPS"), (NameList{"000008.DEL"}));
   EXPECT_TRUE(Names("C:\\VNTL\\CPS\\000008.DEL").empty());
   EXPECT_EQ(ErrorLog(), (Lines{"[5] Unable to delete folder: C:\\VNTL\\CPS\\000008.DEL"}));
@@ -75,9 +75,9 @@ TEST_F(CheckpointRemovalTest, ARemovalCutShortLeavesTheFolderMarkedAsBeingDelete
 TEST_F(CheckpointRemovalTest, EverywhereTakesEveryDriveOfTheSetAndMarksTheRecordRemoved) {
   CheckpointRecord* record = Checkpoint8();
   CheckpointRecord* older = NewCheckpointRecord(state, 7, true);
-  older->driveSet = kC;
+  older->driveSet = kSetC;
   WriteCheckpoint("C:\\VNTL\\CPS\\000007", 6);
-  record->driveSet |= kE;  // listed on E:, which the machine does not have
+  record->driveSet |= kSetE;  // listed on E:, which the machine does not have
 
   state.store.removal.fileTotal = 10;
   RunRemovalDialog(state, RemovalMode::kDelete,
@@ -86,7 +86,7 @@ TEST_F(CheckpointRemovalTest, EverywhereTakesEveryDriveOfTheSetAndMarksTheRecord
   EXPECT_EQ(Names("C:\\VNTL\\CPS"), (NameList{"000007"}));
   EXPECT_TRUE(Names("D:\\VNTL\\CPS").empty());
   EXPECT_EQ(record->driveSet, 0u);
-  EXPECT_EQ(record->discardedSet, kD);
+  EXPECT_EQ(record->discardedSet, kSetD);
   EXPECT_NE(record->flags & CPTF_REMOVED, 0u);
   EXPECT_EQ(older->flags & CPTF_REMOVED, 0u);
   EXPECT_EQ(state.store.list.head(), record);  // still linked until a compaction
@@ -103,10 +103,10 @@ TEST_F(CheckpointRemovalTest, EverywhereTakesEveryDriveOfTheSetAndMarksTheRecord
 
 TEST_F(CheckpointRemovalTest, NoRecordOrADriveOutOfRangeChangesNothing) {
   RemoveCheckpointEverywhere(state, nullptr);
-  RemoveCheckpointFromDrive(state, nullptr, 2, true);
+  RemoveCheckpointFromDrive(state, nullptr, DriveIndex(2), true);
   CheckpointRecord* record = Checkpoint8();
-  for (int drive : {-1, 26, 31}) RemoveCheckpointFromDrive(state, record, drive, true);
-  EXPECT_EQ(record->driveSet, kC | kD);
+  for (int drive : {-1, 26, 31}) RemoveCheckpointFromDrive(state, record, DriveIndex(drive), true);
+  EXPECT_EQ(record->driveSet, kSetC | kSetD);
   EXPECT_EQ(Names("C:\\VNTL\\CPS"), (NameList{"000008"}));
   EXPECT_TRUE(ErrorLog().empty());
 }

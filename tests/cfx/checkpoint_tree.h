@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cfx.h"
+#include "frame/checkpoint_list.h"
 #include "frame/library_state.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/dos_date_time.h"
 
 namespace cfx {

@@ -11,7 +11,7 @@
 
 #include "frame/copy_state.h"
 #include "frame/process_state.h"
-#include "monitor/checkpoint_age.h"
+#include "store/checkpoint_age.h"
 #include "store/checkpoint_space.h"
 #include "tests/cfx/checkpoint_tree.h"
 #include "tests/cfx/removal_fixture.h"
@@ -31,7 +31,7 @@ class DiscardChoiceTest : public RemovalTest {
   /// the query marks it, until it gives none.
   Numbers Choices(std::int32_t drive) {
     Numbers chosen;
-    while (CheckpointRecord* candidate = ChooseDiscardCandidate(state, drive)) {
+    while (CheckpointRecord* candidate = ChooseDiscardCandidate(state, DriveIndex(drive))) {
       chosen.push_back(candidate->number);
       candidate->flags |= CPTF_DISCARD;
       if (chosen.size() > 50) break;
@@ -84,11 +84,11 @@ TEST_F(DiscardChoiceTest, LeavesAreCheckpointsWithoutALiveChildOnTheDrive) {
       state,
       {{9, 8}, {8, 7}, {7, 5, kOnD}, {6, 5}, {5, 4}, {4, 3}, {3, -1, kOnC, 0, 100, CPTF_DISCARD}});
   FindCheckpoint(state, 6)->flags |= CPTF_DISCARD;
-  MarkLeavesOnDrive(state, kC);
+  MarkLeavesOnDrive(state, DriveIndex(kC));
   // 7 is not on C: and 6 is chosen: neither keeps 5 from being a leaf. A record off the drive
   // (7) is no leaf when a live child (8) names it; a chosen one (6) may be a leaf itself.
   EXPECT_EQ(NumbersWith(state, CPTF_LEAF), (Numbers{9, 6, 5}));
-  MarkLeavesOnDrive(state, kD);  // only 7 is on D:
+  MarkLeavesOnDrive(state, DriveIndex(kD));  // only 7 is on D:
   EXPECT_EQ(NumbersWith(state, CPTF_LEAF), (Numbers{9, 8, 7, 6, 4, 3}));
 }
 
@@ -175,12 +175,13 @@ TEST_F(DiscardChoiceTest, SpaceOnADriveCountsOnlyWhatADiscardWouldFree) {
   } cases[] = {{9, kC, 300}, {9, kD, 0}, {8, kC, 0}, {8, kD, 300},
                {6, kC, 0},   {9, 26, 0}, {9, -1, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(CheckpointSpaceOnDrive(state, *FindCheckpoint(state, c.number), c.drive), c.space)
+    EXPECT_EQ(CheckpointSpaceOnDrive(state, *FindCheckpoint(state, c.number), DriveIndex(c.drive)),
+              c.space)
         << c.number << " on " << c.drive;
   }
   CheckpointRecord* removed = state.store.list.head()->next->next;
   ASSERT_EQ(removed->number, 7);
-  EXPECT_EQ(CheckpointSpaceOnDrive(state, *removed, kC), 0u);
+  EXPECT_EQ(CheckpointSpaceOnDrive(state, *removed, DriveIndex(kC)), 0u);
 }
 
 TEST_F(DiscardChoiceTest, AHugeSumStaysAtTheLargestFigure) {
@@ -193,15 +194,15 @@ TEST_F(DiscardChoiceTest, ADriveIndexOutOfRangeChoosesNothing) {
   BuildList(state, {{4, 3}, {3, -1, kOnC, 0, 100, CPTF_DISCARD}});
   for (std::int32_t drive : {-1, 26, 31, 32, 1000}) {
     EXPECT_EQ(CFX_QueryDiscard(state, drive, 0, 1, 1), 0) << drive;
-    EXPECT_EQ(ChooseDiscardCandidate(state, drive), nullptr) << drive;
-    MarkLeavesOnDrive(state, drive);
+    EXPECT_EQ(ChooseDiscardCandidate(state, DriveIndex(drive)), nullptr) << drive;
+    MarkLeavesOnDrive(state, DriveIndex(drive));
   }
   EXPECT_EQ(NumbersWith(state, CPTF_DISCARD), (Numbers{3}));  // left as it was
   EXPECT_EQ(NumbersWith(state, CPTF_LEAF), (Numbers{}));
 }
 
 TEST_F(DiscardChoiceTest, AnEmptyListGivesNoCandidate) {
-  EXPECT_EQ(ChooseDiscardCandidate(state, kC), nullptr);
+  EXPECT_EQ(ChooseDiscardCandidate(state, DriveIndex(kC)), nullptr);
   EXPECT_EQ(CFX_QueryDiscard(state, kC, 10, 1, 1), 0);
   EXPECT_EQ(CFX_QueryDiscard(state, kC, 0, 1, 1), 1);
 }
@@ -272,7 +273,7 @@ std::int32_t Query(LibraryState& state, std::int32_t drive, std::uint32_t needed
     }
     if (ignoreKeepDays == 0 && CFX_KeepCheckpoint(state, candidate) == 1) return 1;
     candidate->flags |= CPTF_DISCARD;
-    freed += CheckpointSpaceOnDrive(state, *candidate, drive);
+    freed += CheckpointSpaceOnDrive(state, *candidate, DriveIndex(drive));
     if (freed >= needed) return 1;
   }
 }

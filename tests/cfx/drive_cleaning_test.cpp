@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/checkpoint_list.h"
 #include "frame/process_state.h"
 #include "platform/standin/machine.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kC = 1u << 2;
-constexpr std::uint32_t kD = 1u << 3;
+constexpr std::uint32_t kSetC = 1u << 2;
+constexpr std::uint32_t kSetD = 1u << 3;
 
 /// Drive D: as a few sessions leave it: checkpoints 0x17 to 0x1A in every state, a folder that
 /// is no checkpoint, a file in the root. 0x1A is the current checkpoint.
@@ -46,7 +46,7 @@ TEST_F(DriveCleaningTest, NothingIsRemovedBeforeTheCheckpointRootIsKnown) {
   machine.WriteFile("D:\\CPS\\000001\\CPC.HDR", "");
   for (const char* root : {"", "\\CPS"}) {  // not initialised; RootDir empty
     state.frame.checkpointRoot.Set(root);
-    CFX_CleanDrives(state, kD);
+    CFX_CleanDrives(state, kSetD);
   }
   EXPECT_EQ(Names("D:\\VNTL\\CPS").size(), 6u);
   EXPECT_TRUE(machine.Exists("D:\\CPS\\000001\\CPC.HDR"));
@@ -55,8 +55,8 @@ TEST_F(DriveCleaningTest, NothingIsRemovedBeforeTheCheckpointRootIsKnown) {
 
 TEST_F(DriveCleaningTest, AMonitoredDriveKeepsOnlyTheCurrentCheckpointAndTheRoot) {
   BuildDriveD();
-  state.frame.monitoredDrives = kC | kD;
-  CFX_CleanDrives(state, kD);
+  state.frame.monitoredDrives = kSetC | kSetD;
+  CFX_CleanDrives(state, kSetD);
   EXPECT_EQ(Names("D:\\VNTL\\CPS"), (NameList{"00001A", "ROOT.TXT"}));
   EXPECT_EQ(Names("D:\\VNTL\\CPS\\00001A"),
             (NameList{"00000800.spc", "000019.PAR", "CPC.HDR", "CPC.LOG", "DIRS", "FILES"}));
@@ -74,8 +74,8 @@ TEST_F(DriveCleaningTest, ADriveNoLongerMonitoredLosesItsRootAndAnEmptyProductFo
     BuildDriveD();
     if (c.otherFileInProductFolder) machine.WriteFile("D:\\VNTL\\NOTES.TXT", "");
     machine.WriteFile("D:\\OTHER\\KEEP.TXT", "");
-    state.frame.monitoredDrives = kC;
-    CFX_CleanDrives(state, kD);
+    state.frame.monitoredDrives = kSetC;
+    CFX_CleanDrives(state, kSetD);
     EXPECT_FALSE(machine.Exists("D:\\VNTL\\CPS"));
     EXPECT_EQ(machine.Exists("D:\\VNTL"), c.otherFileInProductFolder);
     EXPECT_TRUE(machine.Exists("D:\\OTHER\\KEEP.TXT"));
@@ -87,18 +87,18 @@ TEST_F(DriveCleaningTest, ADriveNoLongerMonitoredLosesItsRootAndAnEmptyProductFo
 
 TEST_F(DriveCleaningTest, TheCurrentCheckpointOnAnUnmonitoredDriveGoesToo) {
   BuildDriveD();
-  state.frame.monitoredDrives = kC;
+  state.frame.monitoredDrives = kSetC;
   WriteCheckpoint("C:\\VNTL\\CPS\\00001A", 0x19);
   WriteCheckpoint("C:\\VNTL\\CPS\\000019", 0x18);
-  CFX_CleanDrives(state, kC | kD);
+  CFX_CleanDrives(state, kSetC | kSetD);
   EXPECT_EQ(Names("C:\\VNTL\\CPS"), (NameList{"00001A"}));
   EXPECT_EQ(Names("C:\\VNTL"), (NameList{"CPS"}));
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
 }
 
 TEST_F(DriveCleaningTest, AMissingRootIsLoggedOnceAndCountsNothing) {
-  state.frame.monitoredDrives = kC;
-  CFX_CleanDrives(state, kD);
+  state.frame.monitoredDrives = kSetC;
+  CFX_CleanDrives(state, kSetD);
   EXPECT_EQ(ErrorLog(), (Lines{"[3] Unable to delete folder: D:\\VNTL\\CPS"}));
   EXPECT_EQ(state.store.removal.fileTotal, 0u);
   EXPECT_NE(UiLog().find("dialog 109 \"Tolvane - Deleting Checkpoints\" ended with 0"),
@@ -107,12 +107,15 @@ TEST_F(DriveCleaningTest, AMissingRootIsLoggedOnceAndCountsNothing) {
 
 TEST_F(DriveCleaningTest, RecordsOtherThanTheHeadLoseTheCleanedDrives) {
   BuildDriveD();
-  state.frame.monitoredDrives = kC | kD;
+  state.frame.monitoredDrives = kSetC | kSetD;
   struct Entry {
     std::int32_t number;
     std::uint32_t driveSet;
     std::uint32_t discardedSet;
-  } entries[] = {{0x1A, kC | kD, 0}, {0x19, kC | kD, kD}, {0x18, kD, kD}, {0x17, kC, kC}};
+  } entries[] = {{0x1A, kSetC | kSetD, 0},
+                 {0x19, kSetC | kSetD, kSetD},
+                 {0x18, kSetD, kSetD},
+                 {0x17, kSetC, kSetC}};
   for (const Entry& e : entries) {
     CheckpointRecord* record = NewCheckpointRecord(state, e.number, true);
     ASSERT_NE(record, nullptr);
@@ -121,7 +124,7 @@ TEST_F(DriveCleaningTest, RecordsOtherThanTheHeadLoseTheCleanedDrives) {
     record->spaceKB[2] = 100;
     record->spaceKB[3] = 200;
   }
-  CFX_CleanDrives(state, kD);
+  CFX_CleanDrives(state, kSetD);
 
   struct Expected {
     std::int32_t number;
@@ -130,10 +133,10 @@ TEST_F(DriveCleaningTest, RecordsOtherThanTheHeadLoseTheCleanedDrives) {
     std::int32_t spaceD;
     bool removed;
   } expected[] = {
-      {0x1A, kC | kD, 0, 200, false},  // the head keeps its sets
-      {0x19, kC, 0, CFX_SPACE_NONE, false},
+      {0x1A, kSetC | kSetD, 0, 200, false},  // the head keeps its sets
+      {0x19, kSetC, 0, CFX_SPACE_NONE, false},
       {0x18, 0, 0, CFX_SPACE_NONE, true},  // on no drive any more: gone
-      {0x17, kC, kC, CFX_SPACE_NONE, false},
+      {0x17, kSetC, kSetC, CFX_SPACE_NONE, false},
   };
   const CheckpointRecord* record = state.store.list.head();
   for (const Expected& e : expected) {
@@ -152,10 +155,10 @@ TEST_F(DriveCleaningTest, RecordsOtherThanTheHeadLoseTheCleanedDrives) {
 
 TEST_F(DriveCleaningTest, TheDialogSizesThenRemovesAndEndsWithAFullBar) {
   BuildDriveD();
-  state.frame.monitoredDrives = kC | kD;
+  state.frame.monitoredDrives = kSetC | kSetD;
   state.store.removal.removedFiles = 500;  // left by an earlier removal: counting starts again
   state.store.removal.lastPercentage = 100;
-  CFX_CleanDrives(state, kD);
+  CFX_CleanDrives(state, kSetD);
   EXPECT_EQ(state.store.removal.mode.load(), RemovalMode::kClean);
   EXPECT_EQ(state.store.removal.fileTotal, 6u + 5u + 2u + 1u);  // 000019, .DEL, .XXX, JUNK
   EXPECT_EQ(state.store.removal.removedFiles, 14u);
@@ -184,8 +187,8 @@ TEST_F(DriveCleaningTest, CleaningNeverAsksTheUser) {
   BuildDriveD();
   std::string error;
   ASSERT_TRUE(desktop().scriptedUser().Add("* => OK", error)) << error;
-  state.frame.monitoredDrives = kC;
-  CFX_CleanDrives(state, kD);
+  state.frame.monitoredDrives = kSetC;
+  CFX_CleanDrives(state, kSetD);
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
   EXPECT_EQ(desktop().scriptedUser().UnusedLines().size(), 1u);
   EXPECT_EQ(UiLog().find("script line"), std::string::npos);
@@ -193,9 +196,9 @@ TEST_F(DriveCleaningTest, CleaningNeverAsksTheUser) {
 
 TEST_F(DriveCleaningTest, TheExportCleansWithTheProcessState) {
   BuildDriveD();
-  state.frame.monitoredDrives = kC;
+  state.frame.monitoredDrives = kSetC;
   ScopedProcessState scope(state);
-  ::CFX_CleanDrives(kD);
+  ::CFX_CleanDrives(kSetD);
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
 }
 
@@ -210,11 +213,11 @@ TEST(DriveCleaningFaultTest, NoFaultTakesWhatMustStay) {
       setup.files().SetAttributes("D:\\VNTL\\CPS\\000019\\CPC.LOG", plat::attr::kReadOnly);
       setup.WriteCheckpoint("C:\\VNTL\\CPS\\00001A", 0x19);
       setup.machine.WriteFile("D:\\OTHER\\KEEP.TXT", "");
-      setup.state.frame.monitoredDrives = kC | kD;
+      setup.state.frame.monitoredDrives = kSetC | kSetD;
       plat::standin::Faults& faults = setup.machine->faults();
       const std::uint64_t before = faults.Count(kind);
       faults.Add({kind, "", nth, plat::err::kAccessDenied, false});
-      CFX_CleanDrives(setup.state, kD);
+      CFX_CleanDrives(setup.state, kSetD);
       const bool fired = faults.Count(kind) - before >= nth;
       faults.Clear();
 

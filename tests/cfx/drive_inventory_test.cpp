@@ -65,15 +65,15 @@ TEST(DriveInventoryTest, FixedDrivesWithEnoughClustersAndNoHostDrive) {
 TEST(DriveInventoryTest, TheDriveMapTellsAssociatedDrives) {
   TestMachine machine(DrivesMachine("98", "1998"));
   LibraryState state(machine.machine());
-  EXPECT_EQ(HasAssociatedDrive(state, 5), 1);   // F: on host C:
-  EXPECT_EQ(HasAssociatedDrive(state, 6), 0);   // G: compressed, no host
-  EXPECT_EQ(HasAssociatedDrive(state, 2), 0);   // C:
-  EXPECT_EQ(HasAssociatedDrive(state, 16), 0);  // Q: does not exist
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(5)), 1);   // F: on host C:
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(6)), 0);   // G: compressed, no host
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(2)), 0);   // C:
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(16)), 0);  // Q: does not exist
   machine->faults().Add(plat::standin::Fault{"DeviceIoControl", "", 1, 31});
-  EXPECT_EQ(HasAssociatedDrive(state, 5), 0);
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(5)), 0);
   machine->faults().Add(plat::standin::Fault{"CreateFile", "\\\\.\\vwin32", 1, 2});
-  EXPECT_EQ(HasAssociatedDrive(state, 5), 0);
-  EXPECT_EQ(HasAssociatedDrive(state, 5), 1);
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(5)), 0);
+  EXPECT_EQ(HasAssociatedDrive(state, DriveIndex(5)), 1);
 }
 
 TEST(DriveInventoryTest, TheExtendedDriveParameterBlock) {

@@ -35,7 +35,7 @@ class DriveLimitsTest : public ::testing::Test {
 };
 
 TEST_F(DriveLimitsTest, DefaultsGoInMegabytesAndComeBackRoundedDown) {
-  CFX_SetDefaultDriveLimits(state, DriveBit(kC));
+  CFX_SetDefaultDriveLimits(state, DriveSet::Of(DriveIndex(kC)).bits());
   EXPECT_EQ(Limits(kC), std::make_pair(20480u, 201023u));
   EXPECT_EQ(machine.IniValue("minFree_C"), "20");
   EXPECT_EQ(machine.IniValue("maxUse_C"), "196");
@@ -51,7 +51,8 @@ TEST_F(DriveLimitsTest, DefaultsFillOnlyTheLimitsNotSet) {
   machine.SetIni("maxUse_C", "100");
   ReadDriveLimits(state);
   const std::uint64_t writes = Writes();
-  CFX_SetDefaultDriveLimits(state, DriveBit(kC) | DriveBit(kD));
+  CFX_SetDefaultDriveLimits(state,
+                            (DriveSet::Of(DriveIndex(kC)) | DriveSet::Of(DriveIndex(kD))).bits());
   EXPECT_EQ(Limits(kD), std::make_pair(51200u, 101023u));
   EXPECT_EQ(machine.IniValue("minFree_D"), "50");
   EXPECT_EQ(machine.IniValue("maxUse_D"), "98");
@@ -69,7 +70,7 @@ TEST_F(DriveLimitsTest, AllDrivesMeansNothingToDefault) {
 
 TEST_F(DriveLimitsTest, ADriveOfUnknownSizeGetsTheLargestDefault) {
   constexpr int kQ = 16;  // no such drive
-  CFX_SetDefaultDriveLimits(state, DriveBit(kQ));
+  CFX_SetDefaultDriveLimits(state, DriveSet::Of(DriveIndex(kQ)).bits());
   EXPECT_EQ(Limits(kQ), std::make_pair(20480u, 429497752u));
   EXPECT_EQ(machine.IniValue("maxUse_Q"), "419431");
 }

@@ -14,13 +14,13 @@ TEST(DriveMarkerTest, MadeUnderTheDefaultRootWithItsFolders) {
   tolvane::test::LocateProduct(setup.state);
   setup.state.frame.rootDir.Set("C:\\OTHER");
   setup.state.frame.checkpointRoot.Set("C:\\OTHER\\CPS");
-  EXPECT_EQ(DriveMarkerPath(3), "D:\\VNTL\\CPS\\D.DRV");
-  EXPECT_EQ(DriveMarkerPath(26), "");
-  EXPECT_EQ(CreateDriveMarker(setup.state, 3), 0u);
+  EXPECT_EQ(DriveMarkerPath(DriveIndex(3)), "D:\\VNTL\\CPS\\D.DRV");
+  EXPECT_EQ(DriveMarkerPath(DriveIndex(26)), "");
+  EXPECT_EQ(CreateDriveMarker(setup.state, DriveIndex(3)), 0u);
   EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"), (NameList{"D.DRV"}));
   EXPECT_EQ(setup.machine.ReadFile("D:\\VNTL\\CPS\\D.DRV"), "");
-  EXPECT_EQ(CreateDriveMarker(setup.state, 3), 0u);  // made again over the old one
-  EXPECT_EQ(CreateDriveMarker(setup.state, -1), plat::err::kInvalidParameter);
+  EXPECT_EQ(CreateDriveMarker(setup.state, DriveIndex(3)), 0u);  // made again over the old one
+  EXPECT_EQ(CreateDriveMarker(setup.state, DriveIndex(-1)), plat::err::kInvalidParameter);
 }
 
 TEST(DriveMarkerTest, EachFailureIsReturnedAndLoggedOnce) {
@@ -36,7 +36,7 @@ TEST(DriveMarkerTest, EachFailureIsReturnedAndLoggedOnce) {
     CatalogueSetup setup;
     tolvane::test::LocateProduct(setup.state);
     setup.machine.Fail(c.call, c.path, 5);
-    EXPECT_NE(CreateDriveMarker(setup.state, 3), 0u) << c.call;
+    EXPECT_NE(CreateDriveMarker(setup.state, DriveIndex(3)), 0u) << c.call;
     EXPECT_EQ(setup.ErrorLog(), (Lines{c.line}));
     EXPECT_FALSE(setup.machine.Exists("D:\\VNTL\\CPS\\D.DRV"));
   }

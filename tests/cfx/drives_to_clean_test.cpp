@@ -9,7 +9,7 @@
 namespace cfx {
 namespace {
 
-constexpr std::uint32_t kD = 1u << 3;
+constexpr std::uint32_t kSetD = 1u << 3;
 
 TEST(DrivesToCleanTest, TheSetIsAddedToWhatCleanDrivesHolds) {
   struct Case {
@@ -17,15 +17,16 @@ TEST(DrivesToCleanTest, TheSetIsAddedToWhatCleanDrivesHolds) {
     std::uint32_t drives;
     const char* after;
   } cases[] = {
-      {nullptr, kD, "00000008"},    {"", kD, "00000008"},         {"00000010", kD, "00000018"},
-      {"0000000C", kD, "0000000C"}, {"junk", kD, "00000008"},     {"00000010", 0, "00000010"},
-      {nullptr, 0, "<none>"},       {"ffffffff", kD, "FFFFFFFF"},
+      {nullptr, kSetD, "00000008"},    {"", kSetD, "00000008"},
+      {"00000010", kSetD, "00000018"}, {"0000000C", kSetD, "0000000C"},
+      {"junk", kSetD, "00000008"},     {"00000010", 0, "00000010"},
+      {nullptr, 0, "<none>"},          {"ffffffff", kSetD, "FFFFFFFF"},
   };
   for (const Case& c : cases) {
     CatalogueSetup setup;
     setup.Start();
     setup.machine.SetIni("CleanDrives", c.before);
-    RecordDrivesToClean(setup.state, c.drives);
+    RecordDrivesToClean(setup.state, DriveSet(c.drives));
     EXPECT_EQ(setup.machine.IniValue("CleanDrives"), c.after) << (c.before ? c.before : "(none)");
   }
 }
@@ -34,7 +35,8 @@ TEST(DrivesToCleanTest, TheDrivesLoseBothLimits) {
   CatalogueSetup setup;
   setup.Start();
   ASSERT_EQ(setup.machine.IniValue("maxUse_D"), "98");
-  RecordDrivesToClean(setup.state, kD | 0x80000000u);  // a bit beyond Z: changes no limit
+  RecordDrivesToClean(setup.state,
+                      DriveSet(kSetD | 0x80000000u));  // a bit beyond Z: changes no limit
   EXPECT_EQ(setup.machine.IniValue("minFree_D"), "<none>");
   EXPECT_EQ(setup.machine.IniValue("maxUse_D"), "<none>");
   EXPECT_EQ(setup.machine.IniValue("maxUse_C"), "196");

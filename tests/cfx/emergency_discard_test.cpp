@@ -137,7 +137,8 @@ TEST(EmergencyDiscardEndTest, WhenDiscardingCannotHelpACopyStopsOrTheDriveLeaves
     EXPECT_EQ(EmergencyDiscard(setup.state), !c.copy);  // a stopped copy changes no checkpoint
     EXPECT_EQ(setup.StatusMessages(), c.messages);
     EXPECT_EQ(stop, c.copy ? 1 : 0);
-    EXPECT_EQ(HasDrive(setup.state.frame.monitoredDrives, kDriveD), c.stillMonitored);
+    EXPECT_EQ(DriveSet(setup.state.frame.monitoredDrives).Has(DriveIndex(kDriveD)),
+              c.stillMonitored);
     EXPECT_EQ(setup.state.store.list.head()->number, c.head);
     EXPECT_EQ(setup.FoldersOnD(), c.foldersOnD);
     EXPECT_EQ(setup.machine.IniValue("CleanDrives"), c.cleanDrives);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/config_store.h"
-#include "frame/startup.h"
+#include "frame/lifecycle/startup.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {

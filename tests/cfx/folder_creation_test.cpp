@@ -1,7 +1,7 @@
 // Creating the folders of a path: every missing one from below the root, existing ones passed,
 // the first failure logged and returned (access denied as write protected), and the folders of
 // a file's path.
-#include "store/folder_creation.h"
+#include "frame/folder_creation.h"
 
 #include <gtest/gtest.h>
 

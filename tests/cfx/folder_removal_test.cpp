@@ -1,6 +1,6 @@
 // Removing a checkpoint folder whole or down to its header and parent marker, forced deletion
 // of read-only and locked files, folders that stay, paths that are refused, and file counts.
-#include "store/folder_removal.h"
+#include "frame/folder_removal.h"
 
 #include <gtest/gtest.h>
 

@@ -91,7 +91,7 @@ TEST_F(RemovalDialogTest, OpensCentredOverItsOwnerAndRunsTheWorkUnderTheWaitCurs
     seen.cursor = ui().GetCursor();
     seen.classCursor = ui().GetClassLongPtr(seen.dialog, plat::gclp::kHCursor);
     seen.mode = s.store.removal.mode.load();
-    ShowRemovalStep(s, RemovalStep::kRemoving, 26, 3);
+    ShowRemovalStep(s, RemovalStep::kRemoving, 26, DriveIndex(3));
     char text[100] = {};
     ui().GetDlgItemText(seen.dialog, removal_dialog::kText, text);
     seen.text = text;
@@ -173,7 +173,7 @@ TEST_F(RemovalDialogTest, AnotherThreadsRemovalsDoNotTouchTheDialog) {
                   [&] {
                     s.store.removal.removedFiles = 5;
                     UpdateRemovalProgress(s);
-                    ShowRemovalStep(s, RemovalStep::kSizing, 1, 2);
+                    ShowRemovalStep(s, RemovalStep::kSizing, 1, DriveIndex(2));
                     SetRemovalRange(s);
                     ui().PostMessage(dialog, kDone, 0, 0);
                     return 0u;

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/checkpoint_list.h"
 #include "frame/config_store.h"
 #include "monitor/schedule.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/space_monitor_fixture.h"
 
 namespace cfx {

@@ -3,8 +3,8 @@
 // run; stopped by CFX_EnableAutoCpt while the space monitor goes on.
 #include <gtest/gtest.h>
 
+#include "frame/lifecycle/shutdown.h"
 #include "frame/preferences.h"
-#include "frame/shutdown.h"
 #include "tests/cfx/schedule_fixture.h"
 
 namespace cfx {
@@ -36,11 +36,11 @@ TEST_F(ScheduleTimerTest, TheFifthTickChecksThenTheStartOfEveryMinute) {
 
 TEST_F(ScheduleTimerTest, WhileARestoreIsPreparedTheCheckWaitsAMinuteAndKeepsItsFirstRun) {
   LeaveFlagFile();
-  state.restore.restoreInPreparation = true;
+  state.frame.restoreInPreparation = true;
   StartLibrary(true);
   ScheduleIni("xxxxxxx", "1200");
   Wait(10'500);
-  state.restore.restoreInPreparation = false;
+  state.frame.restoreInPreparation = false;
   // The fifth tick found the restore and set the next check 60 ticks later.
   Wait(54'000);
   EXPECT_EQ(SkipMark(), "<none>");

@@ -15,12 +15,12 @@
 #include "cfx.h"
 #include "drives/drive_limits.h"
 #include "drives/drive_params.h"
+#include "frame/checkpoint_list.h"
+#include "frame/lifecycle/get_checkpoints.h"
 #include "frame/text_format.h"
 #include "platform/machine.h"
 #include "platform/ui.h"
 #include "resources/dialogs.h"
-#include "store/checkpoint_enumeration.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/catalogue_fixture.h"
 #include "tests/cfx/checkpoint_tree.h"
 #include "tests/cfx/dos_date_time.h"
@@ -112,7 +112,7 @@ class SpaceMonitorSetup : public CatalogueSetup {
 
   /// Sizes the filler file X:\FILLER.DAT so that `kb` remain free on the drive.
   void LeaveFree(int drive, std::uint32_t kb) {
-    const std::string filler = Format("%c:\\FILLER.DAT", DriveLetter(drive));
+    const std::string filler = Format("%c:\\FILLER.DAT", DriveIndex(drive).letter());
     const std::uint64_t fillerKB = machine.Read(filler).size() / 1024 + FreeKB(drive) - kb;
     machine.WriteFile(filler, std::string(fillerKB * 1024, 'f'));
     ASSERT_EQ(FreeKB(drive), kb);

@@ -329,10 +329,10 @@ TEST(LimitDiscardTest, NothingChosenOrTheDeleteMutexBusyMeansNoQuestion) {
   SpaceMonitorSetup setup;
   FourMarkedCheckpoints(setup, 15 * kMB, kMinutesAgo5);  // kept by keepDays 1
   setup.StartLibrary();
-  EXPECT_EQ(LimitDiscard(setup.state, kDriveD, 10 * kMB, false), -1);
+  EXPECT_EQ(LimitDiscard(setup.state, DriveIndex(kDriveD), 10 * kMB, false), -1);
   {
     MutexHolder holder(setup, false);
-    EXPECT_EQ(LimitDiscard(setup.state, kDriveD, 10 * kMB, true), -1);
+    EXPECT_EQ(LimitDiscard(setup.state, DriveIndex(kDriveD), 10 * kMB, true), -1);
   }
   EXPECT_EQ(setup.UiLog().find("opened"), std::string::npos) << setup.UiLog();
   EXPECT_EQ(setup.FoldersOnD().front(), "000003");

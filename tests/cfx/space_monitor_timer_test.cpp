@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/shutdown.h"
+#include "frame/lifecycle/shutdown.h"
 #include "monitor/timer_thread.h"
 #include "tests/cfx/space_monitor_fixture.h"
 
@@ -37,14 +37,14 @@ TEST_F(SpaceMonitorTimerTest, EveryOtherTickChecksUnlessARestoreIsPreparedOrARes
     Wait(1000);
     EXPECT_EQ(checked(), check);
   }
-  state.restore.restoreInPreparation = true;
+  state.frame.restoreInPreparation = true;
   Wait(4000);
   EXPECT_FALSE(checked());
-  state.restore.restoreInPreparation = false;
-  state.restore.restartPending = true;
+  state.frame.restoreInPreparation = false;
+  state.frame.restartPending = true;
   Wait(4000);
   EXPECT_FALSE(checked());
-  state.restore.restartPending = false;
+  state.frame.restartPending = false;
   Wait(2000);
   EXPECT_TRUE(checked());
 }

@@ -1,13 +1,13 @@
-#include "frame/startup.h"
+#include "frame/lifecycle/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cfx.h"
+#include "frame/checkpoint_list.h"
+#include "frame/lifecycle/shutdown.h"
 #include "frame/process_state.h"
-#include "frame/shutdown.h"
-#include "store/checkpoint_list.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {

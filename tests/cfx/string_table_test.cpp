@@ -26,7 +26,7 @@ std::string Conversions(std::string_view text) {
 TEST(StringTableTest, HoldsEveryIdButTheUnusedOnes) {
   for (std::uint32_t id = 0; id <= 70; ++id) {
     const bool used = id >= 1 && id <= 69 && id != 25 && id != 68;
-    EXPECT_EQ(!StringText(id).empty(), used) << "string " << id;
+    EXPECT_EQ(!StringText(StringId{id}).empty(), used) << "string " << id;
   }
 }
 
@@ -48,7 +48,8 @@ TEST(StringTableTest, FormatsTakeTheirArgumentsInThisOrder) {
       {59, ""},   {60, "sc"}, {61, "c"},   {62, ""},   {63, "d"},  {64, "c"},  {65, "c"},
       {66, "cs"}, {67, "c"},  {69, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Conversions(StringText(c.id)), c.conversions) << c.id;
+  for (const Case& c : cases)
+    EXPECT_EQ(Conversions(StringText(StringId{c.id})), c.conversions) << c.id;
 }
 
 TEST(StringTableTest, KeepsLineBreaksBlanksAndPercentSignsExactly) {
@@ -66,24 +67,28 @@ TEST(StringTableTest, KeepsLineBreaksBlanksAndPercentSignsExactly) {
       {55, "%s is unable to perform the restore. [error %d]"},
       {69, "MB"},
   };
-  for (const Case& c : cases) EXPECT_EQ(StringText(c.id), c.text) << c.id;
+  for (const Case& c : cases) EXPECT_EQ(StringText(StringId{c.id}), c.text) << c.id;
 
-  const std::string_view one = StringText(1);
+  const std::string_view one = StringText(StringId::kSelectDrives);
   EXPECT_NE(one.find("hard drives.\r\n\r\nIf you monitor"), std::string_view::npos);
   EXPECT_NE(one.find("less than 10%% free space"), std::string_view::npos);
-  EXPECT_NE(StringText(58).find("disk drive.  Otherwise,"), std::string_view::npos);
-  EXPECT_NE(StringText(66).find("for that drive .\n\nEither"), std::string_view::npos);
-  EXPECT_EQ(StringText(11).back(), ' ');  // the checkpoint list follows
+  EXPECT_NE(StringText(StringId::kNewVersionBootDisk).find("disk drive.  Otherwise,"),
+            std::string_view::npos);
+  EXPECT_NE(StringText(StringId::kFreeLimitDiscard).find("for that drive .\n\nEither"),
+            std::string_view::npos);
+  EXPECT_EQ(StringText(StringId::kSpaceLimitDiscard).back(), ' ');  // the checkpoint list follows
 }
 
 TEST(StringTableTest, LoadStringCutsToTheBuffer) {
-  EXPECT_EQ(LoadString(37, 100), "Initial Checkpoint");
-  EXPECT_EQ(LoadString(37, 19), "Initial Checkpoint");  // exactly fits with its terminator
-  EXPECT_EQ(LoadString(37, 18), "Initial Checkpoin");
-  EXPECT_EQ(LoadString(37, 1), "");
-  EXPECT_EQ(LoadString(37, 0), "");
-  EXPECT_EQ(LoadString(25, 100), "");
-  EXPECT_EQ(LoadString(1, 1000).size(), StringText(1).size());
+  EXPECT_EQ(LoadString(StringId::kInitialCheckpoint, 100), "Initial Checkpoint");
+  EXPECT_EQ(LoadString(StringId::kInitialCheckpoint, 19),
+            "Initial Checkpoint");  // exactly fits with its terminator
+  EXPECT_EQ(LoadString(StringId::kInitialCheckpoint, 18), "Initial Checkpoin");
+  EXPECT_EQ(LoadString(StringId::kInitialCheckpoint, 1), "");
+  EXPECT_EQ(LoadString(StringId::kInitialCheckpoint, 0), "");
+  EXPECT_EQ(LoadString(StringId{25}, 100), "");
+  EXPECT_EQ(LoadString(StringId::kSelectDrives, 1000).size(),
+            StringText(StringId::kSelectDrives).size());
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/config_store.h"
-#include "frame/shutdown.h"
+#include "frame/lifecycle/get_checkpoints.h"
+#include "frame/lifecycle/shutdown.h"
 #include "monitor/schedule.h"
-#include "store/checkpoint_enumeration.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {

@@ -1,7 +1,7 @@
 // Uninstall: the engine stops monitoring, every checkpoint of every monitored drive goes (the
 // current one too), the front ends hear of it before and after, logging is off meanwhile; and
 // the product's root folder goes.
-#include "frame/uninstall.h"
+#include "frame/lifecycle/uninstall.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 #include "platform/files.h"
 
@@ -26,25 +27,29 @@ enum class FolderState { kLive, kDiscarded, kDiscarding, kDeleting };
 /// The suffix of a folder in that state: "", ".XXX", ".DIS" or ".DEL".
 const char* FolderSuffix(FolderState folderState);
 
-/// The checkpoint root of drive index 0 to 25: checkpointRoot with the drive's letter in place
-/// of its first character. Empty when checkpointRoot is (the library is not initialised) or
-/// the index is out of range.
-std::string CheckpointRootOf(const LibraryState& state, int drive);
+/// The state the record's folder on `drive` has as far as the record knows: discarded when the
+/// drive is in its discardedSet, else live.
+FolderState ListedFolderState(const CheckpointRecord& record, DriveIndex drive);
+
+/// The checkpoint root of drive 0 to 25: checkpointRoot with the drive's letter in place of its
+/// first character. Empty when checkpointRoot is (the library is not initialised) or the drive
+/// has no letter.
+std::string CheckpointRootOf(const LibraryState& state, DriveIndex drive);
 
 /// The folder of checkpoint `number` on the drive, in the given state. Empty when the root is.
-std::string CheckpointFolder(const LibraryState& state, int drive, std::int32_t number,
+std::string CheckpointFolder(const LibraryState& state, DriveIndex drive, std::int32_t number,
                              FolderState folderState = FolderState::kLive);
 
 /// CPC.HDR in that folder. Empty when the root is.
-std::string CheckpointHeaderPath(const LibraryState& state, int drive, std::int32_t number,
+std::string CheckpointHeaderPath(const LibraryState& state, DriveIndex drive, std::int32_t number,
                                  FolderState folderState = FolderState::kLive);
 
 /// The parent marker naming `parent` in the live folder of `number`. Empty when the root is.
-std::string ParentMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+std::string ParentMarkerPath(const LibraryState& state, DriveIndex drive, std::int32_t number,
                              std::int32_t parent);
 
 /// The space marker for `sizeKB` in the live folder of `number`. Empty when the root is.
-std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+std::string SpaceMarkerPath(const LibraryState& state, DriveIndex drive, std::int32_t number,
                             std::uint32_t sizeKB);
 
 /// What an entry of a checkpoint root is: a folder named by six hex digits is live, and with

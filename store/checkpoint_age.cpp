@@ -1,4 +1,4 @@
-#include "monitor/checkpoint_age.h"
+#include "store/checkpoint_age.h"
 
 #include "platform/clock.h"
 

@@ -1,4 +1,4 @@
-#include "frame/startup.h"
+#include "frame/lifecycle/startup.h"
 
 #include <string>
 #include <string_view>
@@ -6,11 +6,12 @@
 
 #include "diskservice/chkdsk.h"
 #include "drives/boot_drive.h"
-#include "drives/drive_index.h"
 #include "drives/drive_limits.h"
 #include "engine/krc32.h"
 #include "frame/checkpoint_mutexes.h"
+#include "frame/checkpoint_paths.h"
 #include "frame/config_store.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 #include "frame/xtable_file.h"
 #include "monitor/schedule.h"
@@ -18,16 +19,13 @@
 #include "platform/ui.h"
 #include "resources/string_table.h"
 #include "store/checkpoint_header.h"
-#include "store/checkpoint_paths.h"
 #include "store/drive_cleaning.h"
 
 namespace cfx {
 
 namespace {
 
-constexpr std::size_t kPathSize = 260;
-constexpr std::uint32_t kInitialCheckpoint = 37;  ///< string "Initial Checkpoint"
-constexpr std::size_t kDescriptionSize = 101;     ///< at most 100 characters
+constexpr std::size_t kDescriptionSize = 101;  ///< at most 100 characters
 
 // CleanDrives as strtoul reads it in base 16: leading blanks and "0x" allowed.
 std::uint32_t ParseHex(std::string_view text) {
@@ -46,12 +44,11 @@ bool AnyFileMatches(LibraryState& state, const std::string& pattern) {
 /// lacks its header gets one described as "Initial Checkpoint".
 void WriteMissingInitialHeaders(LibraryState& state) {
   if (state.frame.currentCheckpoint != 1) return;
-  const std::uint32_t monitored = state.frame.monitoredDrives.load();
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!HasDrive(monitored, drive)) continue;
+  for (DriveIndex drive : DriveSet(state.frame.monitoredDrives.load()).Letters()) {
     const std::string header = CheckpointHeaderPath(state, drive, 1);
     if (header.empty() || plat::PathExists(state.machine.files(), header)) continue;
-    WriteCheckpointHeader(state, header, LoadString(kInitialCheckpoint, kDescriptionSize));
+    WriteCheckpointHeader(state, header,
+                          LoadString(StringId::kInitialCheckpoint, kDescriptionSize));
   }
 }
 
@@ -60,7 +57,7 @@ void WriteMissingInitialHeaders(LibraryState& state) {
 std::optional<std::uint32_t> ReadPendingCleanDrives(LibraryState& state) {
   const std::string text = ReadIniString(state, "CleanDrives", "", 64);
   if (text.empty()) return std::nullopt;
-  return ParseHex(text) & kLetterDrives;
+  return DriveSet(ParseHex(text)).Letters().bits();
 }
 
 std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {

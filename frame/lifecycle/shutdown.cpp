@@ -1,9 +1,9 @@
-#include "frame/shutdown.h"
+#include "frame/lifecycle/shutdown.h"
 
 #include "diskservice/chkdsk.h"
+#include "frame/checkpoint_list.h"
 #include "frame/checkpoint_mutexes.h"
 #include "monitor/timer_thread.h"
-#include "store/checkpoint_list.h"
 
 namespace cfx {
 

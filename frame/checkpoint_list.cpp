@@ -1,9 +1,9 @@
-#include "store/checkpoint_list.h"
+#include "frame/checkpoint_list.h"
 
 #include <algorithm>
 #include <new>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/library_state.h"
 
 namespace cfx {
@@ -50,9 +50,9 @@ CheckpointRecord* FindCheckpoint(LibraryState& state, std::int32_t number) {
 CheckpointRecord* NewCheckpointRecord(LibraryState& state, std::int32_t number, bool insert) {
   auto* record = new (std::nothrow) CheckpointRecord{};
   if (record == nullptr) return nullptr;
-  const std::uint32_t monitored = state.frame.monitoredDrives.load();
+  const DriveSet monitored(state.frame.monitoredDrives.load());
   for (int drive = 0; drive < 32; ++drive) {
-    record->spaceKB[drive] = HasDrive(monitored, drive) ? CFX_SPACE_UNSIZED : CFX_SPACE_NONE;
+    record->spaceKB[drive] = monitored.Has(DriveIndex(drive)) ? CFX_SPACE_UNSIZED : CFX_SPACE_NONE;
   }
   record->number = number;
   CheckpointList& list = state.store.list;

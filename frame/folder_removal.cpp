@@ -1,11 +1,11 @@
-#include "store/folder_removal.h"
+#include "frame/folder_removal.h"
 
 #include <string>
 #include <vector>
 
 #include "frame/error_log.h"
+#include "frame/removal_progress.h"
 #include "platform/files.h"
-#include "store/removal_dialog.h"
 
 namespace cfx {
 namespace {

@@ -1,11 +1,11 @@
-#include "frame/verify_write.h"
+#include "frame/lifecycle/verify_write.h"
 
 #include <memory>
 #include <string>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
+#include "frame/folder_removal.h"
 #include "platform/files.h"
-#include "store/folder_removal.h"
 
 namespace cfx {
 
@@ -13,7 +13,9 @@ std::int32_t CFX_VerifyWrite(LibraryState& state, std::uint32_t drive) {
   if (drive >= static_cast<std::uint32_t>(kDriveCount)) return 0;
   plat::Files& files = state.machine.files();
   std::string path;
-  if (files.GetTempFileName(DriveRoot(static_cast<int>(drive)), "CPC", 0, path) != 0) return 0;
+  if (files.GetTempFileName(DriveIndex(static_cast<int>(drive)).root(), "CPC", 0, path) != 0) {
+    return 0;
+  }
   std::unique_ptr<plat::File> file;
   if (files.Open(path, plat::access::kWrite, plat::share::kNone, plat::Disposition::kCreateAlways,
                  plat::attr::kNormal, file) != 0) {

@@ -1,4 +1,4 @@
-#include "store/folder_creation.h"
+#include "frame/folder_creation.h"
 
 #include <string>
 

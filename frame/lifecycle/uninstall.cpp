@@ -1,18 +1,17 @@
-#include "frame/uninstall.h"
+#include "frame/lifecycle/uninstall.h"
 
 #include <string>
 
 #include "engine/krc32.h"
 #include "frame/config_store.h"
 #include "frame/error_log.h"
+#include "frame/folder_removal.h"
 #include "platform/ui.h"
 #include "store/drive_cleaning.h"
-#include "store/folder_removal.h"
 
 namespace cfx {
 namespace {
 
-constexpr std::size_t kPathSize = 260;
 constexpr std::uint32_t kEngineNotUsable = 0xFFFFFFFF;
 
 }  // namespace

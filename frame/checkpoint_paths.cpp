@@ -1,8 +1,8 @@
-#include "store/checkpoint_paths.h"
+#include "frame/checkpoint_paths.h"
 
 #include <algorithm>
 
-#include "drives/drive_index.h"
+#include "frame/drive_index.h"
 #include "frame/text_format.h"
 
 namespace cfx {
@@ -21,13 +21,17 @@ const char* FolderSuffix(FolderState folderState) {
   return "";
 }
 
-std::string CheckpointRootOf(const LibraryState& state, int drive) {
-  const std::string root = state.frame.checkpointRoot.Get();
-  if (root.empty() || drive < 0 || drive >= kDriveCount) return {};
-  return Format("%c%s", DriveLetter(drive), root.c_str() + 1);
+FolderState ListedFolderState(const CheckpointRecord& record, DriveIndex drive) {
+  return DriveSet(record.discardedSet).Has(drive) ? FolderState::kDiscarded : FolderState::kLive;
 }
 
-std::string CheckpointFolder(const LibraryState& state, int drive, std::int32_t number,
+std::string CheckpointRootOf(const LibraryState& state, DriveIndex drive) {
+  const std::string root = state.frame.checkpointRoot.Get();
+  if (root.empty() || !drive.HasLetter()) return {};
+  return Format("%c%s", drive.letter(), root.c_str() + 1);
+}
+
+std::string CheckpointFolder(const LibraryState& state, DriveIndex drive, std::int32_t number,
                              FolderState folderState) {
   const std::string root = CheckpointRootOf(state, drive);
   if (root.empty()) return {};
@@ -35,22 +39,22 @@ std::string CheckpointFolder(const LibraryState& state, int drive, std::int32_t 
                 FolderSuffix(folderState));
 }
 
-std::string CheckpointHeaderPath(const LibraryState& state, int drive, std::int32_t number,
+std::string CheckpointHeaderPath(const LibraryState& state, DriveIndex drive, std::int32_t number,
                                  FolderState folderState) {
   const std::string folder = CheckpointFolder(state, drive, number, folderState);
   if (folder.empty()) return {};
   return folder + "\\CPC.HDR";
 }
 
-std::string ParentMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+std::string ParentMarkerPath(const LibraryState& state, DriveIndex drive, std::int32_t number,
                              std::int32_t parent) {
   const std::string root = state.frame.checkpointRoot.Get();
-  if (root.empty() || drive < 0 || drive >= kDriveCount) return {};
-  return Format("%c%s\\%06X\\%06X.PAR", DriveLetter(drive), root.c_str() + 1,
+  if (root.empty() || !drive.HasLetter()) return {};
+  return Format("%c%s\\%06X\\%06X.PAR", drive.letter(), root.c_str() + 1,
                 static_cast<unsigned>(number), static_cast<unsigned>(parent));
 }
 
-std::string SpaceMarkerPath(const LibraryState& state, int drive, std::int32_t number,
+std::string SpaceMarkerPath(const LibraryState& state, DriveIndex drive, std::int32_t number,
                             std::uint32_t sizeKB) {
   const std::string root = CheckpointRootOf(state, drive);
   if (root.empty()) return {};
