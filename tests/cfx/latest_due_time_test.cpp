@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/cfx/schedule_fixture.h"
+
 namespace cfx {
 namespace {
 
@@ -37,18 +39,6 @@ plat::FileTime FileTimeOf(const Moment& m) {
   return fileTime;
 }
 
-/// `days` as scheduleDays writes them ("x" scheduled, from Sunday), `times` as DOS times.
-CFX_Schedule Schedule(const std::string& days, const std::vector<std::uint16_t>& times) {
-  CFX_Schedule schedule{};
-  for (std::size_t day = 0; day < 7; ++day) schedule.days[day] = days[day] == 'x' ? 1 : 0;
-  for (const std::uint16_t time : times) schedule.times[schedule.count++] = time;
-  return schedule;
-}
-
-constexpr std::uint16_t At(int hour, int minute) {
-  return static_cast<std::uint16_t>(hour << 11 | minute << 5);
-}
-
 TEST(LatestDueTimeTest, TheLatestScheduledTimeBeforeNow) {
   struct Case {
     const char* what;
@@ -58,66 +48,66 @@ TEST(LatestDueTimeTest, TheLatestScheduledTimeBeforeNow) {
     std::optional<Moment> due;
   } cases[] = {
       // 10 November 1999 is a Wednesday.
-      {"no scheduled day", ".......", {At(8, 30)}, {1999, 11, 10, 10, 0, 0}, std::nullopt},
+      {"no scheduled day", ".......", {DosTime(8, 30)}, {1999, 11, 10, 10, 0, 0}, std::nullopt},
       {"no time", "xxxxxxx", {}, {1999, 11, 10, 10, 0, 0}, std::nullopt},
       {"Monday and Thursday at 22:00, on Wednesday",
        ".x..x..",
-       {At(22, 0)},
+       {DosTime(22, 0)},
        {1999, 11, 10, 10, 0, 0},
        Moment{1999, 11, 8, 22, 0, 0}},
       {"today's latest time before now",
        "...x...",
-       {At(8, 30), At(9, 45), At(12, 30)},
+       {DosTime(8, 30), DosTime(9, 45), DosTime(12, 30)},
        {1999, 11, 10, 10, 0, 0},
        Moment{1999, 11, 10, 9, 45, 0}},
       {"only today, all of its times ahead",
        "...x...",
-       {At(12, 30), At(18, 0)},
+       {DosTime(12, 30), DosTime(18, 0)},
        {1999, 11, 10, 10, 0, 0},
        Moment{1999, 11, 3, 18, 0, 0}},
       {"a time in the same two-second step is not due",
        "...x...",
-       {At(10, 0)},
+       {DosTime(10, 0)},
        {1999, 11, 10, 10, 0, 1},
        Moment{1999, 11, 3, 10, 0, 0}},
       {"the next step it is",
        "...x...",
-       {At(10, 0)},
+       {DosTime(10, 0)},
        {1999, 11, 10, 10, 0, 2},
        Moment{1999, 11, 10, 10, 0, 0}},
       {"before today's first time: yesterday's last",
        "xxxxxxx",
-       {At(8, 30), At(12, 30)},
+       {DosTime(8, 30), DosTime(12, 30)},
        {1999, 11, 10, 7, 0, 0},
        Moment{1999, 11, 9, 12, 30, 0}},
       {"back over the week's start",
        "......x",
-       {At(12, 0)},
+       {DosTime(12, 0)},
        {1999, 11, 8, 9, 0, 0},
        Moment{1999, 11, 6, 12, 0, 0}},
       {"back over the year's end",
        "xxxxxxx",
-       {At(23, 0)},
+       {DosTime(23, 0)},
        {2000, 1, 1, 1, 0, 0},
        Moment{1999, 12, 31, 23, 0, 0}},
       {"back over February 29",
        "xxxxxxx",
-       {At(23, 0)},
+       {DosTime(23, 0)},
        {2000, 3, 1, 1, 0, 0},
        Moment{2000, 2, 29, 23, 0, 0}},
       {"minute 60 is the next hour",
        "...x...",
-       {At(9, 60)},
+       {DosTime(9, 60)},
        {1999, 11, 10, 10, 30, 0},
        Moment{1999, 11, 10, 10, 0, 0}},
       {"minute 60 comes after 9:59",
        "...x...",
-       {At(9, 60)},
+       {DosTime(9, 60)},
        {1999, 11, 10, 9, 59, 30},
        Moment{1999, 11, 3, 10, 0, 0}},
   };
   for (const Case& c : cases) {
-    const plat::FileTime due = LatestDueTime(Schedule(c.days, c.times), LocalTime(c.now));
+    const plat::FileTime due = LatestDueTime(MakeSchedule(c.days, c.times), LocalTime(c.now));
     EXPECT_EQ(due, c.due ? FileTimeOf(*c.due) : 0) << c.what;
   }
 }
@@ -125,7 +115,8 @@ TEST(LatestDueTimeTest, TheLatestScheduledTimeBeforeNow) {
 TEST(LatestDueTimeTest, TheListIsTakenInTheOrderGiven) {
   // Searching from the last time towards the first, the first one before now is taken: with
   // times out of order that need not be the latest.
-  const CFX_Schedule schedule = Schedule("xxxxxxx", {At(9, 0), At(11, 0), At(8, 0)});
+  const CFX_Schedule schedule =
+      MakeSchedule("xxxxxxx", {DosTime(9, 0), DosTime(11, 0), DosTime(8, 0)});
   EXPECT_EQ(LatestDueTime(schedule, LocalTime({1999, 11, 10, 10, 0, 0})),
             FileTimeOf({1999, 11, 10, 8, 0, 0}));
   // On an earlier day the last of the list counts as that day's latest.
