@@ -198,6 +198,7 @@ typedef struct CFX_Transition {
 CFX_STATIC_ASSERT(offsetof(CFX_Transition, fromCheckpoint) == 0, "fromCheckpoint");
 CFX_STATIC_ASSERT(offsetof(CFX_Transition, toCheckpoint) == 4, "toCheckpoint");
 CFX_STATIC_ASSERT(sizeof(CFX_Transition) == 8, "transition size");
+
 /* ------------------------------------------------------------------------------------------
  * One checkpoint that a copy reads, as CFX_SetCopyInProgress takes them: an array of entries
  * that the front end keeps while the copy is registered.
@@ -298,6 +299,23 @@ CFX_API int32_t CFX_CALL CFX_LockDrives(uint32_t drives);
 
 /* Unlocks the drives of `drives` (CFX_ALL_DRIVES: all locked ones). 0. */
 CFX_API int32_t CFX_CALL CFX_UnlockDrives(uint32_t drives);
+
+/* Drive selection at installation. Both may run before CFX_Initialize. */
+
+/* Asks the user which fixed drives to monitor (the dialog "Select Drive(s) to Monitor", owned
+ * by `parent`). When the user cancels: 0xFFFFFFFF, and nothing else happens. Otherwise the
+ * chosen drives lose the checkpoints of an earlier installation (CFX_CheckAddedDrives) and get
+ * their marker files (X:\VNTL\CPS\X.DRV); `iniPath` (at most 259 characters are kept)
+ * becomes the library's cpc.ini, into which the default limits of the chosen drives are
+ * written; the result is their mask. `reserved` is not used. A null `iniPath` gives
+ * 0xFFFFFFFF without asking. */
+CFX_API uint32_t CFX_CALL CFX_GetInstallDrivesToMonitor(CFX_HWND parent, uint32_t reserved,
+                                                        const char* iniPath);
+
+/* Deletes the checkpoint root folder, with everything in it, from each drive of `drives`
+ * (bits 0 to 25). Before CFX_Initialize the root is C:\VNTL\CPS and nothing is logged.
+ * `window` is not used. */
+CFX_API void CFX_CALL CFX_CheckAddedDrives(CFX_HWND window, uint32_t drives);
 
 /* Walking the checkpoint list. */
 
@@ -504,6 +522,29 @@ CFX_API void CFX_CALL CheckScheduledCheckpoint(int32_t firstRun);
  * list ending in ", ...". Returns how many checkpoints it found; with none (or a NULL text) the
  * text is left as it was and the result is 0. */
 CFX_API int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask);
+
+/* Restore. */
+
+/* The pre-restore check, in the library's check dialog owned by the registered window: every
+ * monitored drive is checked for errors (ScanDisk is offered for a drive in error), then the
+ * checkpoints on the way from the current one to the restore target (the checkpoint the restore
+ * preparation of this process is for) are validated. 0 when all passed, CFX_E_CANCELLED when the
+ * user cancelled the disk check, -1 when a drive stays in error or the dialog cannot be shown,
+ * otherwise the validation's code: -2 a damaged change log, -5 a damaged directory file, -1 a
+ * directory file that cannot be read or a cancelled validation, 1 a directory file that cannot
+ * be opened. */
+CFX_API int32_t CFX_CALL CheckDrives(void);
+
+/* Transition list. */
+
+/* The way from checkpoint `from` to checkpoint `to` through the checkpoint tree: up from `from`
+ * to a common ancestor, then down to `to`, keeping only the steps between equal or adjacent
+ * numbers; the first step is (from, from). Stores a new list in *list and returns its length
+ * (at least 1); 0, with a null list, when it cannot be allocated (or `list` is null). */
+CFX_API int32_t CFX_CALL CFX_MakeCpTransitionList(int32_t from, int32_t to, CFX_Transition** list);
+
+/* Gives back a list made by CFX_MakeCpTransitionList; null is ignored. */
+CFX_API void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list);
 
 #ifdef __cplusplus
 }

@@ -27,6 +27,18 @@ inline constexpr int kEdit = 1016;  ///< edit, auto horizontal scroll, border, t
 /// The template of dialog 105.
 const plat::DialogTemplate& DescriptionDialog();
 
+/// Dialog 110, "Select Drive(s) to Monitor": 338 x 205 dialog units, modal, the explanatory
+/// text, the list of drives and "&Next >" (default) and Cancel.
+namespace drive_selection_dialog {
+inline constexpr int kId = 110;
+inline constexpr int kNext = 1;     ///< default push button "&Next >" (IDOK)
+inline constexpr int kList = 1022;  ///< list view, report style, border, 7, 84, 324 x 92
+inline constexpr int kText = 1023;  ///< read-only multi-line edit, 7, 7, 324 x 70
+}  // namespace drive_selection_dialog
+
+/// The template of dialog 110.
+const plat::DialogTemplate& DriveSelectionDialog();
+
 /// Dialog 102, the limits-exceeded question (its caption set when it opens): 282 x 103 dialog
 /// units without a close box, the message, a check box that turns the question off, and
 /// "Discard" (default) and "Change Limits".
@@ -50,5 +62,27 @@ inline constexpr int kLines = 1015;  ///< list box: unsorted, no selection, both
 
 /// The template of dialog 104.
 const plat::DialogTemplate& StatusDialog();
+
+/// Dialog 101, the pre-restore check: 232 x 74 dialog units, a caption and a system menu, no
+/// title in the template (it is set when the dialog opens); a text line, a progress bar and
+/// Cancel.
+namespace check_dialog {
+inline constexpr int kId = 101;
+inline constexpr int kBar = 1000;   ///< progress bar, 7, 33, 218 x 11, range 0 to 100
+inline constexpr int kText = 1001;  ///< static text, 7, 7, 218 x 20
+}  // namespace check_dialog
+
+/// The template of dialog 101.
+const plat::DialogTemplate& CheckDialog();
+
+/// Dialog 112, a disk error found by the check (its caption set when it opens): 232 x 74 dialog
+/// units, the text and the buttons "Run ScanDisk" (id 1, default) and "Cancel" (id 2).
+namespace disk_error_dialog {
+inline constexpr int kId = 112;
+inline constexpr int kText = 1026;  ///< static text, 7, 7, 218 x 36
+}  // namespace disk_error_dialog
+
+/// The template of dialog 112.
+const plat::DialogTemplate& DiskErrorDialog();
 
 }  // namespace cfx

@@ -19,6 +19,16 @@ std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t nu
   return CreateEmptyFile(state, path, "Unable to create file: ") == 0 ? 0 : CFX_E_CREATE;
 }
 
+std::int32_t ReadParentMarker(LibraryState& state, std::string_view folder) {
+  std::vector<plat::FindData> found;
+  if (state.machine.files().Find(std::string(folder) + "\\*.PAR", found) != plat::err::kSuccess ||
+      found.empty()) {
+    return -1;
+  }
+  const std::optional<std::uint32_t> parent = ReadHex(found.front().name);
+  return parent ? static_cast<std::int32_t>(*parent) : -1;
+}
+
 void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                       std::int32_t number) {
   record.parentNumber = -1;
@@ -26,12 +36,7 @@ void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex 
   const std::string folder =
       CheckpointFolder(state, drive, number, ListedFolderState(record, drive));
   if (folder.empty()) return;
-  std::vector<plat::FindData> found;
-  if (state.machine.files().Find(folder + "\\*.PAR", found) != plat::err::kSuccess) return;
-  if (found.empty()) return;
-  if (const std::optional<std::uint32_t> parent = ReadHex(found.front().name)) {
-    record.parentNumber = static_cast<std::int32_t>(*parent);
-  }
+  record.parentNumber = ReadParentMarker(state, folder);
 }
 
 }  // namespace cfx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "cfx.h"
 #include "frame/drive_index.h"
@@ -15,6 +16,10 @@ namespace cfx {
 /// cannot be created, logged as "Unable to create file: ".
 std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t number,
                                std::int32_t parent);
+
+/// The parent that the first "*.PAR" in `folder` names, its name read as hexadecimal; -1 when
+/// the folder holds none (or cannot be searched) or the name starts with no hex digit.
+std::int32_t ReadParentMarker(LibraryState& state, std::string_view folder);
 
 /// Sets the record's parentNumber from the first "*.PAR" in the folder of checkpoint `number`
 /// on `drive` (the .XXX folder when the drive is in its discardedSet), its name

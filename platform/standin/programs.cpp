@@ -24,6 +24,7 @@ ProgramBody FindProgram(std::string_view name) {
   static const std::pair<std::string_view, std::uint32_t (*)(ProgramRun&)> kPrograms[] = {
       {"COMMAND", RunCommandInterpreter},
       {"CCBOOTDR", RunBootDriveReporter},
+      {"SCANDSKW", RunDiskScanner},
   };
   for (auto [programName, body] : kPrograms) {
     if (EqualsNoCase(programName, name)) return body;

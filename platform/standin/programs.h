@@ -1,6 +1,6 @@
 // The stand-in programs that run when the machine starts a program file: the command
-// interpreter, CCBOOTDR, and, for any other program file, a program that only ends with the
-// exit code its machine.ini section gives.
+// interpreter, CCBOOTDR, SCANDSKW, and, for any other program file, a program that only ends
+// with the exit code its machine.ini section gives.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +45,6 @@ std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::st
 // The programs, one file each.
 std::uint32_t RunCommandInterpreter(ProgramRun& run);
 std::uint32_t RunBootDriveReporter(ProgramRun& run);
+std::uint32_t RunDiskScanner(ProgramRun& run);
 
 }  // namespace plat::standin

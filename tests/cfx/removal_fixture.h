@@ -24,7 +24,8 @@ namespace cfx {
 /// The machine, the state and the helpers, for a fixture or for one run of a loop.
 class RemovalSetup {
  public:
-  RemovalSetup() {
+  explicit RemovalSetup(std::string_view machineIni = tolvane::test::kDefaultMachineIni)
+      : machine(machineIni) {
     state.frame.installPath.Set("C:\\PROGRA~1\\TOLVANE");
     state.frame.rootDir.Set("C:\\VNTL");
     state.frame.checkpointRoot.Set("C:\\VNTL\\CPS");

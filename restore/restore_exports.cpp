@@ -1,0 +1,24 @@
+// The restore's exports: thin wrappers that run the internal functions of the same name on the
+// process's library state.
+#include "cfx.h"
+#include "frame/export_guard.h"
+#include "frame/process_state.h"
+#include "restore/disk_check_dialog.h"
+#include "restore/transition_list.h"
+
+extern "C" {
+
+int32_t CFX_CALL CFX_MakeCpTransitionList(int32_t from, int32_t to, CFX_Transition** list) {
+  return cfx::GuardExport<int32_t>(
+      0, [&] { return cfx::CFX_MakeCpTransitionList(cfx::ProcessState(), from, to, list); });
+}
+
+void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list) {
+  cfx::CFX_FreeCpTransitionList(list);
+}
+
+int32_t CFX_CALL CheckDrives(void) {
+  return cfx::GuardExport<int32_t>(-1, [] { return cfx::CheckDrives(cfx::ProcessState()); });
+}
+
+}  // extern "C"
