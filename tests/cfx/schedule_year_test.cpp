@@ -7,9 +7,10 @@
 //
 // Ticking every second of a year costs many minutes of host time, nearly all of it in hours in
 // which nothing can change. So the clock is set forward, by whole minutes, over those hours:
-// the timer ticks through the two minutes before, and the ten seconds after, every moment that
-// matters (a scheduled time passing, a daylight-saving change, the oldest checkpoint coming of
-// age for keepDays, a step of the user). TOLVANE_YEAR_EVERY_SECOND=1 lets the timer tick
+// the timer ticks through the two schedule checks before, and the ten seconds after, every
+// moment that matters (a scheduled time passing, a daylight-saving change, the oldest
+// checkpoint coming of age for keepDays, a step of the user), and the test looks at the
+// library after every tick from the moment on. TOLVANE_YEAR_EVERY_SECOND=1 lets the timer tick
 // through the whole year instead.
 //
 // Checked: every scheduled time gives exactly one checkpoint, at the first schedule check after
