@@ -116,7 +116,7 @@ std::vector<FileTime> ScheduledTimes(const std::vector<std::uint16_t>& times, Fi
 }
 
 /// A checkpoint as the test saw it appear.
-struct Made {
+struct Taken {
   std::int32_t number;
   FileTime created;  // its dateTime, local
   std::string description;
@@ -191,7 +191,7 @@ class ScheduleYearTest : public ::testing::Test, public SpaceMonitorSetup {
 
   /// Notes the checkpoints made since the last look; true when there was one.
   bool NoteNewCheckpoints() {
-    std::vector<Made> fresh;
+    std::vector<Taken> fresh;
     for (CheckpointRecord* r = state.store.list.head(); r != nullptr && r->number > lastNumber_;
          r = r->next) {
       fresh.push_back({r->number, FromDos(r->dateTime), r->description});
@@ -385,7 +385,7 @@ class ScheduleYearTest : public ::testing::Test, public SpaceMonitorSetup {
 
   std::vector<FileTime> due_;
   std::vector<Step> steps_;
-  std::vector<Made> made_;
+  std::vector<Taken> made_;
   std::int32_t lastNumber_ = 7;
   std::optional<Snapshot> before_;
   bool everySecond_ = false;
@@ -450,7 +450,7 @@ TEST_F(ScheduleYearTest, AYearOfScheduledCheckpointsOnAFillingDrive) {
   const FileTime springGap = At(2000, 4, 2, 2, 0);  // 2:00 to 3:00 does not happen
   std::map<FileTime, std::vector<std::int32_t>> given;
   std::int32_t expectedNumber = 8;
-  for (const Made& m : made_) {
+  for (const Taken& m : made_) {
     EXPECT_EQ(m.number, expectedNumber++);
     EXPECT_EQ(m.description, "Scheduled Checkpoint") << m.number;
     const std::ptrdiff_t index = LatestDue(m.created);
