@@ -38,6 +38,17 @@
 #include "store/checkpoint_age.h"
 #include "tests/cfx/schedule_fixture.h"
 
+// ThreadSanitizer makes the year take minutes of host time, near the time a test may run; its
+// threads are the timer's, which the shorter tests of the timer, the schedule and the space
+// monitor run under it.
+#if defined(__SANITIZE_THREAD__)
+#define TOLVANE_YEAR_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOLVANE_YEAR_UNDER_TSAN 1
+#endif
+#endif
+
 namespace cfx {
 namespace {
 
@@ -399,6 +410,9 @@ class ScheduleYearTest : public ::testing::Test, public SpaceMonitorSetup {
 };
 
 TEST_F(ScheduleYearTest, AYearOfScheduledCheckpointsOnAFillingDrive) {
+#ifdef TOLVANE_YEAR_UNDER_TSAN
+  GTEST_SKIP() << "a year is too long under ThreadSanitizer";
+#endif
   const char* every = std::getenv("TOLVANE_YEAR_EVERY_SECOND");
   everySecond_ = every != nullptr && std::string(every) == "1";
   const auto hostStart = std::chrono::steady_clock::now();
