@@ -6,6 +6,7 @@
 //   checkpoint=7      number of the checkpoint being recorded, 0 to FFFFFF
 //   refuse=0          the next N checkpoint calls fail
 //   used_C=3145728    optional: bytes the current checkpoint uses on C:
+//   fill=1            optional: a new checkpoint's folder gets used_X bytes of data
 //
 // A state that cannot be read (a drive mask or a number missing, not a number, or out of
 // range) is an engine that is not usable, as a missing file is; the engine then writes
@@ -33,6 +34,7 @@ struct EngineState {
   std::array<std::optional<std::int64_t>, 26> used{};  ///< bytes per drive, when set
   /// engine.ini holds a state that cannot be read: not usable, and not to be written over.
   bool malformed = false;
+  bool fill = false;  ///< starting a checkpoint puts its `used` bytes into its folders
 };
 
 /// Reads engine.ini; a machine without one, or with one that cannot be read, has an engine

@@ -74,6 +74,17 @@ std::int64_t MeasureFolder(plat::Files& files, const std::string& folder) {
   return bytes;
 }
 
+// The space the engine reports for the checkpoint it has just started, put into its folders.
+void FillStartedCheckpoint(plat::Machine& machine, const EngineState& state) {
+  for (int d = 0; d < 26; ++d) {
+    const auto& used = state.used[static_cast<std::size_t>(d)];
+    if ((state.drives >> d & 1) == 0 || !used) continue;
+    if (auto folder = CheckpointFolder(machine, d, state.checkpoint)) {
+      WriteSavedData(machine.files(), *folder, *used);
+    }
+  }
+}
+
 int32_t TakeCheckpoint(const char* call) {
   auto* machine = CurrentEngineMachine();
   if (machine == nullptr) return 1;
@@ -106,6 +117,7 @@ int32_t TakeCheckpoint(const char* call) {
   state.drives = newDrives;
   state.checkpoint = restart ? 1 : closed + 1;
   if (!SaveEngineState(*machine, state)) return 1;
+  if (state.fill) FillStartedCheckpoint(*machine, state);
   Record(*machine, std::string(call) + " " + std::to_string(closed) + " -> " +
                        std::to_string(state.checkpoint) + " drives " + Hex8(newDrives));
   return 0;

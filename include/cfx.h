@@ -529,6 +529,28 @@ CFX_API int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record);
  * while a check runs returns at once. */
 CFX_API void CFX_CALL CheckSpaceOnDrives(void);
 
+/* The checkpoint schedule. */
+
+/* The library's schedule block, as cpc.ini held it at start-up or after a change of the file,
+ * or as CFX_SetSchedule set it. Read it; it stays valid while the library is loaded. */
+CFX_API const CFX_Schedule* CFX_CALL CFX_GetSchedule(void);
+
+/* Sets the schedule: the seven days and the first `count` times (ascending) of `schedule`, in
+ * memory and in cpc.ini. A time of it that has passed already is marked as skipped, so that
+ * the new schedule takes no checkpoint for it. 0, also when cpc.ini could not be written (the
+ * error is logged); -1, changing nothing, for a NULL block or a count outside 0 to
+ * CFX_SCHEDULE_MAX_TIMES. */
+CFX_API int32_t CFX_CALL CFX_SetSchedule(const CFX_Schedule* schedule);
+
+/* The schedule check the library's timer runs once a minute: takes the checkpoint "Scheduled
+ * Checkpoint" on all monitored drives when the latest scheduled time that has passed is later
+ * than the newest checkpoint and not marked as skipped, and posts CFX_WM_CHECKPOINTS_CHANGED.
+ * `firstRun` 1 says it is the first check since the timer started: a time found due then is
+ * only marked as skipped when *.FLG files lay in the install folder at start-up. A failed
+ * checkpoint is tried again at every later check until one succeeds. Nothing while a check
+ * runs, or while another thread holds a checkpoint mutex. */
+CFX_API void CFX_CALL CheckScheduledCheckpoint(int32_t firstRun);
+
 /* The room CFX_AddCpsToMsg needs after the end of its text: its characters and a terminator. */
 #define CFX_CPS_LIST_MAX 256
 

@@ -7,6 +7,8 @@
 #include "engine/krc32.h"
 #include "frame/export_guard.h"
 #include "frame/window_helpers.h"
+#include "monitor/schedule.h"
+#include "monitor/scheduled_checkpoint.h"
 #include "monitor/space_monitor.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr std::uint32_t kTickMs = 1000;
 constexpr std::uint32_t kLoopSleepMs = 1000;
+constexpr std::int32_t kTicksPerMinute = 60;
 
 /// The state whose timer thread the calling thread is: the timer procedure gets no data of its
 /// own, and its ticks come only on that thread (in its loop, or in a dialog's loop on it).
@@ -103,13 +106,24 @@ void TimerTick(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   if (frame.iniChanged != 0) {
     // Lowered before the reading, so that a write made meanwhile raises it for the next tick.
-    if (!monitor.scheduleBeingSet) frame.iniChanged = 0;
+    const bool readSchedule = !monitor.scheduleBeingSet;
+    if (readSchedule) frame.iniChanged = 0;
     ReadDriveLimits(state);
+    if (readSchedule) LoadSchedule(state);
   }
   if (--monitor.spaceCountdown < 1) {
     if (!frame.restoreInPreparation && !frame.restartPending) CheckSpaceOnDrives(state);
     monitor.spaceCountdown = 2;
   }
+  if (frame.autoCheckpointEnabled == 0) return;
+  if (--monitor.scheduleCountdown > 0) return;
+  if (frame.restoreInPreparation || frame.restartPending) {
+    monitor.scheduleCountdown = kTicksPerMinute;
+    return;
+  }
+  if (CheckScheduledCheckpoint(state, monitor.firstRun)) monitor.firstRun = 0;
+  // The next check falls at the start of the next minute.
+  monitor.scheduleCountdown = kTicksPerMinute - state.machine.clock().GetLocalTime().second;
 }
 
 }  // namespace cfx

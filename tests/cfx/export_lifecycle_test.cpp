@@ -68,6 +68,10 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
     EXPECT_EQ(machine->faults().Count("DialogBox"), dialogs);
     EXPECT_EQ(::CFX_SetExcludeDirs("C:\\DATA\0"), -1);
     EXPECT_EQ(::CFX_GetExcludeDirs(), nullptr);
+    EXPECT_EQ(::CFX_GetSchedule(), nullptr);
+    const CFX_Schedule schedule{};
+    EXPECT_EQ(::CFX_SetSchedule(&schedule), -1);
+    ::CheckScheduledCheckpoint(1);
 
     EXPECT_EQ(IniText(), ini);
     EXPECT_EQ(Names("C:\\VNTL\\CPS\\000007"), (NameList{"000006.PAR", "CPC.HDR", "DIRS", "FILES"}));

@@ -1,6 +1,6 @@
 // The library's timer thread: started once through the machine, the engine told first, a tick
-// a second that reads a changed cpc.ini, a timer that can be killed, and shut-down that leaves
-// no thread behind.
+// a second that reads a changed cpc.ini (the schedule too, unless it is being set), a timer
+// that can be killed, and shut-down that leaves no thread behind.
 #include "monitor/timer_thread.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "frame/lifecycle/get_checkpoints.h"
 #include "frame/lifecycle/shutdown.h"
 #include "frame/process_state.h"
+#include "monitor/schedule.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
@@ -58,13 +59,16 @@ TEST_F(TimerThreadTest, TheEngineIsToldOnceAndEachTickReadsAChangedIni) {
 
 TEST_F(TimerThreadTest, WhileTheScheduleIsWrittenTheLimitsAreReadAndTheFlagStays) {
   state.monitor.scheduleBeingSet = true;
+  machine.SetIni("scheduleTimes", "0800");
   FrontEndSetsMinFreeC("50");
   Wait(1000);
   EXPECT_EQ(MinFreeC(), 51200u);
   EXPECT_EQ(state.frame.iniChanged, 1);
+  EXPECT_EQ(CFX_GetSchedule(state)->count, 0);
   state.monitor.scheduleBeingSet = false;
   Wait(1000);
   EXPECT_EQ(state.frame.iniChanged, 0);
+  EXPECT_EQ(CFX_GetSchedule(state)->count, 1);
 }
 
 TEST_F(TimerThreadTest, AKilledTimerTicksNoMoreAndTheThreadStillEnds) {

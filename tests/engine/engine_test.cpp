@@ -129,6 +129,32 @@ TEST_F(EngineTest, SpaceUsedIsSetOrMeasured) {
   EXPECT_EQ(CPC_GetDiskSpaceUsed(4), 0);
 }
 
+TEST_F(EngineTest, AFillingEngineKeepsTheSpaceItReportsInTheCheckpointItStarts) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\nused_C=5000\nfill=1\n");
+  m.MakeFolder("C:\\VNTL\\CPS\\000003\\FILES");
+  m.MakeFolder("D:\\VNTL\\CPS\\000003\\FILES");  // no used_D: nothing for D:
+  EXPECT_EQ(CPC_CheckPoint(), 0);
+  std::string data;
+  ASSERT_TRUE(
+      plat::standin::ReadHostFile(m.HostPath("C:\\VNTL\\CPS\\000003\\FILES\\CPC.SEG"), data));
+  EXPECT_EQ(data, std::string(5000, '\0'));
+  EXPECT_FALSE(m.Exists("D:\\VNTL\\CPS\\000003\\FILES\\CPC.SEG"));
+  // The next one has no folder yet: nothing is written, and the checkpoint is taken.
+  EXPECT_EQ(CPC_CheckPoint(), 0);
+  EXPECT_EQ(CPC_GetCheckPointN(), 4);
+  EXPECT_FALSE(m.Exists("C:\\VNTL\\CPS\\000004"));
+}
+
+TEST_F(EngineTest, AChangedStateIsReadAtOnce) {
+  // Each text replaces the file at once after the one before, within the host's file-time
+  // granularity, one of them with the same size.
+  for (const char* used : {"1000", "2000", "3000", "30000"}) {
+    SetEngine(std::string("[engine]\ndrives=0000000C\ncheckpoint=7\nused_C=") + used + "\n");
+    EXPECT_EQ(CPC_GetDiskSpaceUsed(2), std::stoi(used));
+    EXPECT_EQ(CPC_GetDiskSpaceUsed(2), std::stoi(used));
+  }
+}
+
 TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {
   SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\n");
   EXPECT_EQ(CPC_DisableDrive(3), 0);
