@@ -136,7 +136,7 @@ TEST_F(AutoexecTest, AnOpenThatFailsIsTriedAgainWithNormalAttributes) {
   EXPECT_EQ(machine.ReadFile(kAutoexec), RestoreProgramLine(kInstall) + "@ECHO OFF\r\n");
 }
 
-TEST_F(AutoexecTest, EachFailureIsLoggedAndLeavesTheFileAsItWas) {
+TEST(AutoexecFailureTest, EachIsLoggedAndLeavesTheFileAsItWas) {
   const std::string before = "@ECHO OFF\r\n" + RestoreProgramLine(kInstall);
   const struct {
     const char* name;

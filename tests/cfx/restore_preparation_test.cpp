@@ -78,8 +78,8 @@ class RestoreSetup : public CatalogueSetup {
     NameList names;
     for (const char* path : {kCmx, "C:\\VNTL\\CPS\\MSDOS.KR", "C:\\VNTL\\CPS\\CONFIG.KR",
                              "C:\\VNTL\\CPS\\AUTOEXEC.KR", "C:\\AUTOEXEC.BAT", kCmd}) {
-      if (machine.Exists(path))
-        names.push_back(std::string(path).substr(std::string(path).rfind('\\') + 1));
+      const std::string_view name(path);
+      if (plat::PathExists(files(), name)) names.emplace_back(name.substr(name.rfind('\\') + 1));
     }
     return names;
   }
@@ -187,14 +187,15 @@ TEST(RestorePreparationTest, ALaterPreparationOverwritesAndFindsTheLineFirst) {
   EXPECT_EQ(setup.machine.Read(kCmx),
             "-r5 -c7 -n9 -dC -iC:\\PROGRA~1\\Tolvane -pC:\\VNTL\\CPS\r\n");
   EXPECT_EQ(setup.machine.Read("C:\\VNTL\\CPS\\MSDOS.KR"), "");
-  EXPECT_EQ(setup.machine.Read("C:\\AUTOEXEC.BAT"), std::string(kCrestoreLine) + "@ECHO OFF\r\n");
+  EXPECT_EQ(setup.machine.ReadFile("C:\\AUTOEXEC.BAT"),
+            std::string(kCrestoreLine) + "@ECHO OFF\r\n");
   EXPECT_EQ(setup.Boxes(), (Lines{kConfirmBox, kRestartBox, kConfirmBox, kRestartBox}));
 }
 
 TEST(RestorePreparationTest, ADriveThatCannotBeLockedWritesNothing) {
   // D: is held by another program; C:, locked before it, is let go again.
   RestoreSetup setup(RestoreMachineIni("locked_by_other=1\n"));
-  setup.Prepare("");
+  setup.Prepare("cannot do a restore now => OK");
   EXPECT_EQ(setup.Boxes(), Lines{kLockedBox});
   EXPECT_EQ(setup.Written(), NameList{});
   EXPECT_EQ(setup.UiLog().find("unscripted"), std::string::npos);
@@ -245,7 +246,8 @@ TEST(RestorePreparationTest, ACheckThatDoesNotPassEndsThePreparation) {
     RestoreSetup setup(RestoreMachineIni(c.keysD));
     setup.machine.WriteFile("C:\\WINDOWS\\SCANDSKW.EXE", "");
     if (c.fault != nullptr) setup.machine.Fail("CreateFile", c.fault, plat::err::kAccessDenied);
-    setup.Prepare(std::string("Restore your system => Yes\n") + c.script);
+    setup.Prepare(std::string("Restore your system => Yes\n") + c.script +
+                  "\nunable to perform the restore => OK");
     EXPECT_EQ(setup.Boxes(), c.boxes);
     EXPECT_EQ(setup.Written(), c.written);
     EXPECT_EQ(setup.ErrorLog(), c.log);
