@@ -5,6 +5,8 @@
 #include "drives/drive_limits.h"
 #include "drives/drive_locks.h"
 #include "drives/drive_params.h"
+#include "drives/monitored_drive_setup.h"
+#include "frame/drive_index.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
 #include "frame/window_handle.h"
@@ -61,6 +63,18 @@ int32_t CFX_CALL CFX_LockDrives(uint32_t drives) {
 int32_t CFX_CALL CFX_UnlockDrives(uint32_t drives) {
   return cfx::GuardExport<int32_t>(
       0, [&] { return cfx::CFX_UnlockDrives(cfx::ProcessState(), drives); });
+}
+
+uint32_t CFX_CALL CFX_GetInstallDrivesToMonitor(CFX_HWND parent, uint32_t /*reserved*/,
+                                                const char* iniPath) {
+  return cfx::GuardExport<uint32_t>(cfx::kAllDrives, [&] {
+    if (iniPath == nullptr) return cfx::kAllDrives;
+    return cfx::CFX_GetInstallDrivesToMonitor(cfx::ProcessState(), cfx::ToHWnd(parent), iniPath);
+  });
+}
+
+void CFX_CALL CFX_CheckAddedDrives(CFX_HWND /*window*/, uint32_t drives) {
+  cfx::GuardExport([&] { cfx::CFX_CheckAddedDrives(cfx::ProcessState(), drives); });
 }
 
 }  // extern "C"

@@ -300,6 +300,23 @@ CFX_API int32_t CFX_CALL CFX_LockDrives(uint32_t drives);
 /* Unlocks the drives of `drives` (CFX_ALL_DRIVES: all locked ones). 0. */
 CFX_API int32_t CFX_CALL CFX_UnlockDrives(uint32_t drives);
 
+/* Drive selection at installation. Both may run before CFX_Initialize. */
+
+/* Asks the user which fixed drives to monitor (the dialog "Select Drive(s) to Monitor", owned
+ * by `parent`). When the user cancels: 0xFFFFFFFF, and nothing else happens. Otherwise the
+ * chosen drives lose the checkpoints of an earlier installation (CFX_CheckAddedDrives) and get
+ * their marker files (X:\VNTL\CPS\X.DRV); `iniPath` (at most 259 characters are kept)
+ * becomes the library's cpc.ini, into which the default limits of the chosen drives are
+ * written; the result is their mask. `reserved` is not used. A null `iniPath` gives
+ * 0xFFFFFFFF without asking. */
+CFX_API uint32_t CFX_CALL CFX_GetInstallDrivesToMonitor(CFX_HWND parent, uint32_t reserved,
+                                                        const char* iniPath);
+
+/* Deletes the checkpoint root folder, with everything in it, from each drive of `drives`
+ * (bits 0 to 25). Before CFX_Initialize the root is C:\VNTL\CPS and nothing is logged.
+ * `window` is not used. */
+CFX_API void CFX_CALL CFX_CheckAddedDrives(CFX_HWND window, uint32_t drives);
+
 /* Walking the checkpoint list. */
 
 /* The nearest record after `record` that is not removed, or NULL at the end; NULL gives NULL.

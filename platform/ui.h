@@ -36,6 +36,13 @@ using TimerProc = void (*)(HWnd window, std::uint32_t message, std::uintptr_t ti
 enum class HCursor : std::uintptr_t { kNone = 0 };
 /// Device context handle (HDC) of a window, from GetDC.
 enum class HDc : std::uintptr_t { kNone = 0 };
+/// Handle of an image list (HIMAGELIST); kNone is none. Image lists, bitmaps and the list view
+/// control are in platform/list_view.h.
+enum class HImageList : std::uintptr_t { kNone = 0 };
+/// COLORREF: 0x00BBGGRR.
+using ColorRef = std::uint32_t;
+struct Bitmap;
+struct ImageListImage;
 
 /// HWND_TOPMOST and HWND_NOTOPMOST, for SetWindowPos.
 inline constexpr HWnd kHWndTopmost = static_cast<HWnd>(~std::uintptr_t{0});
@@ -203,6 +210,9 @@ class TV_PLATFORM_API Ui {
   virtual bool SetWindowPos(HWnd window, HWnd insertAfter, int x, int y, int width, int height,
                             std::uint32_t flags) = 0;
   virtual bool MoveWindow(HWnd window, int x, int y, int width, int height, bool repaint) = 0;
+  /// Screen coordinates to the window's client coordinates, and back.
+  virtual bool ScreenToClient(HWnd window, Point& point) = 0;
+  virtual bool ClientToScreen(HWnd window, Point& point) = 0;
   /// Dialog units to pixels (8 by 16 pixel base unit: x * 2, y * 2).
   virtual bool MapDialogRect(HWnd dialog, Rect& rect) = 0;
   /// GetDialogBaseUnits: MakeLong(8, 16).
@@ -242,6 +252,10 @@ class TV_PLATFORM_API Ui {
   /// For modeless dialogs in a message loop: dispatches a message meant for the dialog or one
   /// of its controls and returns true; false for any other message.
   virtual bool IsDialogMessage(HWnd dialog, const Msg& message) = 0;
+  /// GetMessagePos: the cursor position (screen coordinates, MakeLong(x, y) of 16-bit values)
+  /// of the message the calling thread last took from its queue. A message is posted with the
+  /// cursor's position at that moment.
+  virtual std::uint32_t GetMessagePos() = 0;
 
   // ---- Timers ----
 
@@ -279,6 +293,9 @@ class TV_PLATFORM_API Ui {
   /// The current cursor; returns the previous one.
   virtual HCursor SetCursor(HCursor cursor) = 0;
   virtual HCursor GetCursor() = 0;
+  /// Where the cursor is, in screen coordinates (the user moves it to click).
+  virtual bool GetCursorPos(Point& point) = 0;
+  virtual bool SetCursorPos(int x, int y) = 0;
   /// Recorded in log/ui.log.
   virtual bool MessageBeep(std::uint32_t type) = 0;
   /// sm::k* (screen size from machine.ini [system] screen; scroll-bar arrows of 16 pixels).
@@ -289,6 +306,25 @@ class TV_PLATFORM_API Ui {
   virtual int GetDeviceCaps(HDc dc, int index) = 0;
   /// Text size in the system font: fixed-width cells of 8 by 16 pixels.
   virtual bool GetTextExtentPoint32(HDc dc, std::string_view text, Size& size) = 0;
+
+  // ---- Image lists (platform/list_view.h) ----
+
+  /// ImageList_Create: an empty list of images of cx by cy pixels (ilc::k* flags: with
+  /// ilc::kMask the images keep which pixels are transparent); `initial` and `grow` are the
+  /// room allocated at first and at each growth. kNone for a size that is not positive.
+  virtual HImageList ImageListCreate(int cx, int cy, std::uint32_t flags, int initial,
+                                     int grow) = 0;
+  /// ImageList_AddMasked: adds the images of `bitmap`, cut side by side from its top-left
+  /// corner (as many whole images as its width holds), pixels of `maskColour` transparent in a
+  /// list with a mask. The index of the first image added; -1 when the list does not exist or
+  /// the bitmap holds no whole image or is malformed (a pixel outside its palette).
+  virtual int ImageListAddMasked(HImageList list, const Bitmap& bitmap, ColorRef maskColour) = 0;
+  /// ImageList_GetImageCount; 0 for a list that does not exist.
+  virtual int ImageListGetImageCount(HImageList list) = 0;
+  /// One image as it stands in the list; false for no such list or image.
+  virtual bool ImageListGetImage(HImageList list, int index, ImageListImage& image) = 0;
+  /// ImageList_Destroy.
+  virtual bool ImageListDestroy(HImageList list) = 0;
 };
 
 }  // namespace plat

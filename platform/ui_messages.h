@@ -31,6 +31,10 @@ inline constexpr std::uint32_t kInitDialog = 0x0110;
 inline constexpr std::uint32_t kCommand = 0x0111;
 inline constexpr std::uint32_t kSysCommand = 0x0112;
 inline constexpr std::uint32_t kTimer = 0x0113;
+/// Mouse buttons; lParam holds the point in client coordinates, MakeLParam(x, y).
+inline constexpr std::uint32_t kLButtonDown = 0x0201;
+inline constexpr std::uint32_t kLButtonUp = 0x0202;
+inline constexpr std::uint32_t kLButtonDblClk = 0x0203;
 inline constexpr std::uint32_t kUndo = 0x0304;
 /// First message number free for a window class's private messages (WM_USER).
 inline constexpr std::uint32_t kUser = 0x0400;
@@ -310,6 +314,7 @@ inline constexpr const char* kButton = "BUTTON";
 inline constexpr const char* kEdit = "EDIT";
 inline constexpr const char* kListBox = "LISTBOX";
 inline constexpr const char* kProgress = "msctls_progress32";
+inline constexpr const char* kListView = "SysListView32";
 }  // namespace wc
 
 /// MAKELONG, LOWORD, HIWORD and MAKEWPARAM, for the packed parameters of messages.

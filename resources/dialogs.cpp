@@ -1,5 +1,7 @@
 #include "resources/dialogs.h"
 
+#include "platform/list_view.h"
+
 namespace cfx {
 
 const plat::DialogTemplate& RemovalProgressDialog() {
@@ -31,6 +33,29 @@ const plat::DialogTemplate& DescriptionDialog() {
         {plat::wc::kButton, plat::id::kOk, "OK", 89, 56, 50, 14,
          plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
         {plat::wc::kButton, plat::id::kCancel, "Cancel", 145, 56, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
+const plat::DialogTemplate& DriveSelectionDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = drive_selection_dialog::kId;
+    t.style = plat::ws::kPopup | plat::ws::kCaption | plat::ws::kSysMenu | plat::ds::kModalFrame;
+    t.cx = 338;
+    t.cy = 205;
+    t.title = "Select Drive(s) to Monitor";
+    t.items = {
+        {plat::wc::kEdit, drive_selection_dialog::kText, "", 7, 7, 324, 70,
+         plat::es::kMultiline | plat::es::kReadOnly, 0, false},
+        {plat::wc::kListView, drive_selection_dialog::kList, "", 7, 84, 324, 92,
+         plat::lvs::kReport | plat::ws::kBorder | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, drive_selection_dialog::kNext, "&Next >", 225, 184, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 281, 184, 50, 14,
          plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
     };
     return t;

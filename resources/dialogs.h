@@ -27,6 +27,18 @@ inline constexpr int kEdit = 1016;  ///< edit, auto horizontal scroll, border, t
 /// The template of dialog 105.
 const plat::DialogTemplate& DescriptionDialog();
 
+/// Dialog 110, "Select Drive(s) to Monitor": 338 x 205 dialog units, modal, the explanatory
+/// text, the list of drives and "&Next >" (default) and Cancel.
+namespace drive_selection_dialog {
+inline constexpr int kId = 110;
+inline constexpr int kNext = 1;     ///< default push button "&Next >" (IDOK)
+inline constexpr int kList = 1022;  ///< list view, report style, border, 7, 84, 324 x 92
+inline constexpr int kText = 1023;  ///< read-only multi-line edit, 7, 7, 324 x 70
+}  // namespace drive_selection_dialog
+
+/// The template of dialog 110.
+const plat::DialogTemplate& DriveSelectionDialog();
+
 /// Dialog 102, the limits-exceeded question (its caption set when it opens): 282 x 103 dialog
 /// units without a close box, the message, a check box that turns the question off, and
 /// "Discard" (default) and "Change Limits".

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+
+#include "platform/standin/list_view.h"
 
 namespace plat::standin {
 
@@ -351,6 +354,37 @@ void DrawList(Canvas& canvas, const Window& control, const Cells& at, bool focus
   if (focused) canvas.MarkFocus(focusRow, at.column, at.columns);
 }
 
+// A list view: its header, then as many rows as fit, the focused one kept in sight.
+void DrawListView(Canvas& canvas, const Window& control, const Cells& at, bool focused) {
+  Cells inside = at;
+  bool framed = ListFramed(control, at);
+  if (framed) {
+    canvas.Frame(at, {});
+    inside = Cells{at.row + 1, at.column + 1, at.rows - 2, at.columns - 2};
+  }
+  if (inside.rows < 1) return;
+  canvas.Put(inside.row, inside.column, ListViewHeaderLine(control, inside.columns),
+             inside.columns);
+  std::size_t count = control.listView.items.size();
+  auto rows = static_cast<std::size_t>(inside.rows - 1);
+  std::size_t top = control.listView.top;
+  std::optional<std::size_t> focus = ListViewFocusRow(control);
+  if (focus && *focus < top) top = *focus;
+  if (focus && rows > 0 && *focus >= top + rows) top = *focus - rows + 1;
+  top = std::min(top, count > rows ? count - rows : 0);
+  int focusRow = inside.row;
+  for (std::size_t i = 0; i < rows && top + i < count; ++i) {
+    int row = inside.row + 1 + static_cast<int>(i);
+    canvas.Put(row, inside.column, ListViewRowLine(control, top + i, inside.columns),
+               inside.columns);
+    if (focus && top + i == *focus) focusRow = row;
+  }
+  int edge = framed ? at.column + at.columns - 1 : inside.column + inside.columns - 1;
+  if (top > 0 && rows > 0) canvas.Put(inside.row + 1, edge, "^");
+  if (top + rows < count) canvas.Put(inside.row + inside.rows - 1, edge, "v");
+  if (focused) canvas.MarkFocus(focusRow, at.column, at.columns);
+}
+
 void DrawProgress(Canvas& canvas, const Window& control, const Cells& at) {
   int span = control.rangeMax - control.rangeMin;
   int percent = span == 0 ? 0 : (control.pos - control.rangeMin) * 100 / span;
@@ -390,6 +424,9 @@ Picture DrawDialog(const BoxState& box, const DrawOptions& options) {
         break;
       case WindowKind::kProgress:
         DrawProgress(canvas, *control, at);
+        break;
+      case WindowKind::kListView:
+        DrawListView(canvas, *control, at, focused);
         break;
       default:
         break;  // a window of a class the desktop does not draw

@@ -12,6 +12,7 @@
 #include "platform/standin/dos_path.h"
 #include "platform/standin/host_io.h"
 #include "platform/standin/ini_text.h"
+#include "platform/standin/list_view.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/scripted_user.h"
 #include "platform/standin/ui_transcript.h"
@@ -51,6 +52,7 @@ Desktop::Desktop(Machine& machine) : machine_(machine), state_(std::make_shared<
       {wc::kEdit, &EditProc, WindowKind::kEdit},
       {wc::kListBox, &ListBoxProc, WindowKind::kListBox},
       {wc::kProgress, &ProgressProc, WindowKind::kProgress},
+      {wc::kListView, &ListViewProc, WindowKind::kListView},
   };
   state_->cursor = LoadCursor(idc::kArrow);
   for (const Builtin& b : builtins) {

@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/list_view.h"
+#include "platform/standin/image_list.h"
+#include "platform/standin/list_view_data.h"
 #include "platform/standin/ui_user.h"
 #include "platform/ui.h"
 
@@ -27,7 +30,17 @@ class Machine;
 class ScriptedUser;
 
 /// What a window is, for the controls the desktop implements itself.
-enum class WindowKind { kWindow, kDialog, kStatic, kButton, kEdit, kListBox, kProgress, kForeign };
+enum class WindowKind {
+  kWindow,
+  kDialog,
+  kStatic,
+  kButton,
+  kEdit,
+  kListBox,
+  kProgress,
+  kListView,
+  kForeign
+};
 
 struct WindowClassInfo {
   std::string name;
@@ -90,6 +103,8 @@ struct Window {
   int rangeMax = 100;
   int pos = 0;
   int step = 10;
+  // List views.
+  ListViewData listView;
 };
 
 class Desktop final : public plat::Ui {
@@ -153,6 +168,8 @@ class Desktop final : public plat::Ui {
   bool SetWindowPos(HWnd window, HWnd insertAfter, int x, int y, int width, int height,
                     std::uint32_t flags) override;
   bool MoveWindow(HWnd window, int x, int y, int width, int height, bool repaint) override;
+  bool ScreenToClient(HWnd window, Point& point) override;
+  bool ClientToScreen(HWnd window, Point& point) override;
   bool MapDialogRect(HWnd dialog, Rect& rect) override;
   std::uint32_t GetDialogBaseUnits() override;
 
@@ -172,6 +189,7 @@ class Desktop final : public plat::Ui {
   bool TranslateMessage(const Msg& message) override;
   std::intptr_t DispatchMessage(const Msg& message) override;
   bool IsDialogMessage(HWnd dialog, const Msg& message) override;
+  std::uint32_t GetMessagePos() override;
 
   std::uintptr_t SetTimer(HWnd window, std::uintptr_t id, std::uint32_t elapseMs,
                           TimerProc procedure) override;
@@ -188,12 +206,20 @@ class Desktop final : public plat::Ui {
   HCursor LoadCursor(std::uint32_t cursorId) override;
   HCursor SetCursor(HCursor cursor) override;
   HCursor GetCursor() override;
+  bool GetCursorPos(Point& point) override;
+  bool SetCursorPos(int x, int y) override;
   bool MessageBeep(std::uint32_t type) override;
   int GetSystemMetrics(int index) override;
   HDc GetDC(HWnd window) override;
   int ReleaseDC(HWnd window, HDc dc) override;
   int GetDeviceCaps(HDc dc, int index) override;
   bool GetTextExtentPoint32(HDc dc, std::string_view text, Size& size) override;
+
+  HImageList ImageListCreate(int cx, int cy, std::uint32_t flags, int initial, int grow) override;
+  int ImageListAddMasked(HImageList list, const Bitmap& bitmap, ColorRef maskColour) override;
+  int ImageListGetImageCount(HImageList list) override;
+  bool ImageListGetImage(HImageList list, int index, ImageListImage& image) override;
+  bool ImageListDestroy(HImageList list) override;
 
   // ---- For the controls, the users and the log (the stand-in's own) ----
 
@@ -238,6 +264,7 @@ class Desktop final : public plat::Ui {
     bool quit = false;
     int quitCode = 0;
     HWnd focus = HWnd::kNone;
+    Point lastMessagePos;  ///< the cursor position of the message taken last
   };
   struct Timer {
     HWnd window = HWnd::kNone;
@@ -258,6 +285,7 @@ class Desktop final : public plat::Ui {
     std::uintptr_t nextHandle = 0x10010;
     std::uintptr_t nextTimerId = 1;
     HCursor cursor = HCursor::kNone;
+    Point cursorPos;  ///< screen coordinates
     std::vector<std::uint32_t> beeps;
     std::vector<HWnd> topLevelOrder;  ///< creation order, for FindWindow
     void ThreadEnded(std::uint32_t thread);
@@ -308,6 +336,7 @@ class Desktop final : public plat::Ui {
   std::mutex userMutex_;
   std::shared_ptr<ScriptedUser> scripted_;
   std::shared_ptr<UiUser> user_;
+  ImageListTable imageLists_;
 };
 
 }  // namespace plat::standin

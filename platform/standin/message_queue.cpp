@@ -157,7 +157,7 @@ bool Desktop::PostMessage(HWnd handle, std::uint32_t message, std::uintptr_t wPa
           wParam,
           lParam,
           static_cast<std::uint32_t>(machine_.kernel().NowMsLocked(lock)),
-          {}};
+          state_->cursorPos};
   state_->queues[window->thread].posted.push_back(msg);
   machine_.kernel().NotifyAll(lock);
   return true;
@@ -172,7 +172,7 @@ bool Desktop::PostThreadMessage(std::uint32_t threadId, std::uint32_t message,
           wParam,
           lParam,
           static_cast<std::uint32_t>(machine_.kernel().NowMsLocked(lock)),
-          {}};
+          state_->cursorPos};
   state_->queues[threadId].posted.push_back(msg);
   machine_.kernel().NotifyAll(lock);
   return true;
@@ -198,7 +198,10 @@ bool Desktop::TakeMessage(Msg& out, HWnd filter, std::uint32_t first, std::uint3
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     if (InRange(it->message, first, last) && forFilter(it->hwnd)) {
       out = *it;
-      if (remove) queue.posted.erase(it);
+      if (remove) {
+        queue.posted.erase(it);
+        queue.lastMessagePos = out.pt;
+      }
       return true;
     }
   }
@@ -222,8 +225,11 @@ bool Desktop::TakeMessage(Msg& out, HWnd filter, std::uint32_t first, std::uint3
             due->id,
             reinterpret_cast<std::intptr_t>(due->procedure),
             static_cast<std::uint32_t>(now),
-            {}};
-  if (remove) due->due += due->period * ((now - due->due) / due->period + 1);
+            state_->cursorPos};
+  if (remove) {
+    due->due += due->period * ((now - due->due) / due->period + 1);
+    queue.lastMessagePos = out.pt;
+  }
   return true;
 }
 

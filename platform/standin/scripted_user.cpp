@@ -122,6 +122,28 @@ std::optional<ScriptAction> ParseAction(std::string_view text, std::string& erro
       return action;
     }
   }
+  if (keyword == "click" || keyword == "dblclick") {
+    auto [idText, argument] = FirstWord(rest);
+    auto id = Integer(idText);
+    // "<row> at <x>": the row's text (or index), then where on it.
+    std::string_view row = argument;
+    std::optional<int> x;
+    std::size_t at = argument.rfind(" at ");
+    if (at != std::string_view::npos) {
+      x = Integer(argument.substr(at + 4));
+      if (x) row = TrimBlanks(argument.substr(0, at));
+    }
+    auto value = TextArgument(row);
+    if (id && value && !value->empty()) {
+      action.kind = keyword == "click" ? Kind::kClick : Kind::kDoubleClick;
+      action.id = *id;
+      action.text = *value;
+      if (x) action.x = *x;
+      return action;
+    }
+    error = keyword + " needs a list's id and a row: \"" + std::string(text) + "\"";
+    return std::nullopt;
+  }
   if (keyword == "eject" || keyword == "insert") {
     std::string_view drive = rest;
     if (drive.size() == 2 && drive[1] == ':') drive.remove_suffix(1);
@@ -341,6 +363,10 @@ void ScriptedUser::Perform(HWnd box, const ScriptAction& action) {
       break;
     case Kind::kPick:
       hands_.Pick(box, action.id, action.text);
+      break;
+    case Kind::kClick:
+    case Kind::kDoubleClick:
+      hands_.Click(box, action.id, action.text, action.x, action.kind == Kind::kDoubleClick);
       break;
     case Kind::kEject:
     case Kind::kInsert:

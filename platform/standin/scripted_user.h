@@ -9,7 +9,8 @@
 // box. Lines are used once each: a box takes the first unused line that matches it. Actions:
 // a button's caption (without '&') or id, or `press <button>`; `check <id>`, `uncheck <id>`;
 // `type <id> <text>` (character by character), `set <id> <text>` (as a paste); `pick <id>
-// <entry>`; `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes (with
+// <entry>`; `click <id> <row> [at <x>]`, `dblclick <id> <row> [at <x>]` on a list view's row;
+// `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes (with
 // \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button then
 // presses the default one. A box that no line answers gets its cancel path and is marked
 // unscripted; the same unscripted box coming back many times in a row ends the process.
@@ -31,11 +32,24 @@ namespace plat::standin {
 class Desktop;
 
 struct ScriptAction {
-  enum class Kind { kPress, kCheck, kUncheck, kType, kSet, kPick, kEject, kInsert, kWait };
+  enum class Kind {
+    kPress,
+    kCheck,
+    kUncheck,
+    kType,
+    kSet,
+    kPick,
+    kClick,
+    kDoubleClick,
+    kEject,
+    kInsert,
+    kWait
+  };
   Kind kind = Kind::kPress;
-  std::string button;              ///< kPress
-  int id = 0;                      ///< control actions
-  std::string text;                ///< kType, kSet, kPick
+  std::string button;  ///< kPress
+  int id = 0;          ///< control actions
+  std::string text;    ///< kType, kSet, kPick; the row of kClick, kDoubleClick
+  int x = 8;  ///< kClick, kDoubleClick: pixels from the list's left edge (8: mid state image)
   char drive = 'A';                ///< kEject, kInsert
   std::uint32_t milliseconds = 0;  ///< kWait
 };

@@ -125,4 +125,23 @@ std::optional<Key> KeyDecoder::Flush() {
   return std::nullopt;
 }
 
+std::optional<int> ListKeyTarget(KeyKind kind, int current, int page, int last) {
+  switch (kind) {
+    case KeyKind::kUp:
+      return current - 1;
+    case KeyKind::kDown:
+      return current + 1;
+    case KeyKind::kPageUp:
+      return current - page;
+    case KeyKind::kPageDown:
+      return current + page;
+    case KeyKind::kHome:
+      return 0;
+    case KeyKind::kEnd:
+      return last;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace plat::standin

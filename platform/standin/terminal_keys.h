@@ -42,6 +42,11 @@ inline Key CharKey(char c, bool alt = false) {
   return Key{KeyKind::kChar, c, alt};
 }
 
+/// Where a key moves the position `current` in a list whose page is `page` entries: Up, Down,
+/// PgUp and PgDn move from it, Home to 0 and End to `last`. Not clamped to the list; nullopt
+/// for any other key.
+std::optional<int> ListKeyTarget(KeyKind kind, int current, int page, int last);
+
 /// Turns the bytes a terminal sends into keys. Bytes come in pieces; an escape sequence cut
 /// between two pieces waits for the rest, and a lone escape is the Escape key once no more
 /// bytes follow (Flush). Sequences and characters it does not know are dropped, so are

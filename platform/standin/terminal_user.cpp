@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/host_terminal.h"
+#include "platform/standin/list_view.h"
 #include "platform/standin/scripted_user.h"
 #include "platform/standin/ui_transcript.h"
 
@@ -34,7 +35,7 @@ bool Usable(const Window& w) {
 bool Focusable(const Window& w) {
   if (!Usable(w)) return false;
   return (w.kind == WindowKind::kButton && !IsGroupBox(w)) || w.kind == WindowKind::kEdit ||
-         w.kind == WindowKind::kListBox;
+         w.kind == WindowKind::kListBox || w.kind == WindowKind::kListView;
 }
 
 // The character after the caption's '&' ("&&" is a '&'), lower case; 0 for none.
@@ -310,6 +311,10 @@ void TerminalUser::KeyDuringWork(HWnd box, const Key& key, const Window* control
 void TerminalUser::KeyOnBox(HWnd box, const Key& key, const Window* control) {
   const bool inEdit = control != nullptr && control->kind == WindowKind::kEdit;
   const bool inList = control != nullptr && control->kind == WindowKind::kListBox;
+  if (control != nullptr && control->kind == WindowKind::kListView &&
+      ListViewKey(hands_, box, *control, key)) {
+    return;
+  }
   switch (key.kind) {
     case KeyKind::kTab:
       MoveFocus(box, 1);
@@ -451,56 +456,13 @@ void TerminalUser::ListKey(HWnd box, const Window& list, KeyKind kind) {
     // Nothing to select: the keys scroll the entries.
     std::lock_guard guard(mutex_);
     std::size_t& top = boxes_[box].listTops[list.handle];
-    int moved = static_cast<int>(top);
-    switch (kind) {
-      case KeyKind::kUp:
-        --moved;
-        break;
-      case KeyKind::kDown:
-        ++moved;
-        break;
-      case KeyKind::kPageUp:
-        moved -= page;
-        break;
-      case KeyKind::kPageDown:
-        moved += page;
-        break;
-      case KeyKind::kHome:
-        moved = 0;
-        break;
-      case KeyKind::kEnd:
-        moved = count;
-        break;
-      default:
-        break;
-    }
+    int moved =
+        ListKeyTarget(kind, static_cast<int>(top), page, count - 1).value_or(static_cast<int>(top));
     top = static_cast<std::size_t>(std::clamp(moved, 0, count - 1));  // drawing keeps it full
     return;
   }
   int selected = list.curSel;
-  int next = selected;
-  switch (kind) {
-    case KeyKind::kUp:
-      next = selected - 1;
-      break;
-    case KeyKind::kDown:
-      next = selected + 1;
-      break;
-    case KeyKind::kPageUp:
-      next = selected - page;
-      break;
-    case KeyKind::kPageDown:
-      next = selected + page;
-      break;
-    case KeyKind::kHome:
-      next = 0;
-      break;
-    case KeyKind::kEnd:
-      next = count - 1;
-      break;
-    default:
-      break;
-  }
+  int next = ListKeyTarget(kind, selected, page, count - 1).value_or(selected);
   next = std::clamp(next, 0, count - 1);
   if (next == selected) return;
   hands_.Note("  > pick " + std::to_string(list.id) + " " + std::to_string(next) + " " +

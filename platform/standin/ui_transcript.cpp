@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/standin/desktop.h"
+#include "platform/standin/list_view.h"
 
 namespace plat::standin {
 
@@ -84,6 +85,9 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
     case WindowKind::kProgress:
       line += "progress " + id;
       break;
+    case WindowKind::kListView:
+      line += "listview " + id + DescribeListView(control);
+      break;
     default:
       line += control.windowClass->name + " " + id;
   }
@@ -97,7 +101,7 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
       line += ", extent " + std::to_string(control.horizontalExtent);
     }
     if (control.curSel >= 0) line += ", selected " + std::to_string(control.curSel);
-  } else {
+  } else if (control.kind != WindowKind::kListView) {
     line += " " + Quote(control.text);
   }
   if (!(control.style & ws::kVisible)) flags += " hidden";
@@ -107,6 +111,7 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
   if (control.kind == WindowKind::kListBox) {
     for (const std::string& item : control.items) line += "\n    " + Quote(item);
   }
+  if (control.kind == WindowKind::kListView) line += DescribeListViewLines(control);
   return line;
 }
 

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <string>
 
+#include "platform/list_view.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/ini_text.h"
+#include "platform/standin/list_view.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/ui_transcript.h"
 
@@ -179,6 +181,14 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
   HWnd control = Control(box, id, "pick");
   if (control == HWnd::kNone) return false;
   auto window = desktop_.Snapshot(control);
+  if (window && window->kind == WindowKind::kListView) {
+    std::optional<std::size_t> row = FindListViewRow(*window, entry);
+    if (!row) {
+      Note("  ! pick " + std::to_string(id) + ": no row " + Quote(entry));
+      return false;
+    }
+    return PickRow(box, id, *row);
+  }
   if (!window || window->kind != WindowKind::kListBox) {
     Note("  ! pick: control " + std::to_string(id) + " is not a list");
     return false;
@@ -203,6 +213,75 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
     desktop_.SendMessage(box, wm::kCommand,
                          MakeWParam(static_cast<std::uint32_t>(id), lbn::kSelChange),
                          static_cast<std::intptr_t>(control));
+  }
+  return true;
+}
+
+std::shared_ptr<const Window> UserHands::ListView(HWnd box, int id, std::string_view action) {
+  HWnd control = Control(box, id, action);
+  if (control == HWnd::kNone) return nullptr;
+  auto window = desktop_.Snapshot(control);
+  if (!window || window->kind != WindowKind::kListView) {
+    Note("  ! " + std::string(action) + ": control " + std::to_string(id) + " is not a list view");
+    return nullptr;
+  }
+  return window;
+}
+
+bool UserHands::Click(HWnd box, int id, std::string_view row, int x, bool doubleClick) {
+  const char* action = doubleClick ? "dblclick" : "click";
+  auto list = ListView(box, id, action);
+  if (!list) return false;
+  std::optional<std::size_t> found = FindListViewRow(*list, row);
+  if (!found) {
+    Note(std::string("  ! ") + action + " " + std::to_string(id) + ": no row " + Quote(row));
+    return false;
+  }
+  return ClickRow(box, id, *found, x, doubleClick);
+}
+
+bool UserHands::PickRow(HWnd box, int id, std::size_t row) {
+  auto list = ListView(box, id, "pick");
+  if (!list || row >= list->listView.items.size()) return false;
+  const ListViewItem& item = list->listView.items[row];
+  Note("  > pick " + std::to_string(id) + " " + std::to_string(row) + " " +
+       Quote(item.texts.empty() ? std::string() : item.texts[0]));
+  desktop_.SetFocus(list->handle);
+  LvItem state;
+  state.stateMask = lvis::kFocused | lvis::kSelected;
+  desktop_.SendMessage(list->handle, lvm::kSetItemState, static_cast<std::uintptr_t>(-1),
+                       reinterpret_cast<std::intptr_t>(&state));
+  state.state = lvis::kFocused | lvis::kSelected;
+  desktop_.SendMessage(list->handle, lvm::kSetItemState, row,
+                       reinterpret_cast<std::intptr_t>(&state));
+  desktop_.SendMessage(list->handle, lvm::kEnsureVisible, row, 0);
+  return true;
+}
+
+bool UserHands::ClickRow(HWnd box, int id, std::size_t row, int x, bool doubleClick) {
+  const char* action = doubleClick ? "dblclick" : "click";
+  auto list = ListView(box, id, action);
+  if (!list || row >= list->listView.items.size()) return false;
+  const ListViewItem& item = list->listView.items[row];
+  Note(std::string("  > ") + action + " " + std::to_string(id) + " " + std::to_string(row) +
+       " at " + std::to_string(x) + " " +
+       Quote(item.texts.empty() ? std::string() : item.texts[0]));
+  desktop_.SendMessage(list->handle, lvm::kEnsureVisible, row, 0);
+  list = desktop_.Snapshot(list->handle);
+  if (!list) return false;
+  // The mouse goes to the point; each button message carries its position.
+  Point at = ListViewRowPoint(*list, row, x);
+  Point screen = at;
+  desktop_.ClientToScreen(list->handle, screen);
+  desktop_.SetCursorPos(screen.x, screen.y);
+  const std::intptr_t where =
+      MakeLParam(static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y));
+  constexpr std::uintptr_t kLeftButton = 1;  // MK_LBUTTON: the button is down
+  desktop_.PostMessage(list->handle, wm::kLButtonDown, kLeftButton, where);
+  desktop_.PostMessage(list->handle, wm::kLButtonUp, 0, where);
+  if (doubleClick) {
+    desktop_.PostMessage(list->handle, wm::kLButtonDblClk, kLeftButton, where);
+    desktop_.PostMessage(list->handle, wm::kLButtonUp, 0, where);
   }
   return true;
 }

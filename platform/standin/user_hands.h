@@ -3,6 +3,8 @@
 // escape, take a disk out of a drive. Every action is written to log/ui.log.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/types.h"
@@ -10,6 +12,7 @@
 namespace plat::standin {
 
 class Desktop;
+struct Window;
 
 class UserHands {
  public:
@@ -31,8 +34,17 @@ class UserHands {
   /// Ticks or clears a check box by clicking it (so the dialog hears of it).
   bool SetCheck(HWnd box, int id, bool checked);
   /// Selects the first list entry that contains `entry` (regardless of case), else the entry
-  /// whose 0-based index `entry` is.
+  /// whose 0-based index `entry` is. In a list view, the row found becomes the focused and
+  /// only selected one.
   bool Pick(HWnd box, int id, std::string_view entry);
+  /// Clicks (or double-clicks) a row of a list view, `x` pixels from the list's left edge: the
+  /// first row whose text contains `row` (regardless of case), else the row whose 0-based
+  /// index `row` is. The row is scrolled into sight, the cursor moved to the point and the
+  /// button's messages posted to the list, as the mouse would.
+  bool Click(HWnd box, int id, std::string_view row, int x, bool doubleClick);
+  /// Pick and Click for a row given by its index.
+  bool PickRow(HWnd box, int id, std::size_t row);
+  bool ClickRow(HWnd box, int id, std::size_t row, int x, bool doubleClick);
   /// Takes the disk out of a removable drive or puts one in (machine.ini media).
   bool ChangeDisk(char letter, bool present);
   /// Writes one action line to the log.
@@ -40,6 +52,8 @@ class UserHands {
 
  private:
   HWnd Control(HWnd box, int id, std::string_view action);
+  /// The list view `id` of the box with its state; null (logged) when there is none.
+  std::shared_ptr<const Window> ListView(HWnd box, int id, std::string_view action);
   Desktop& desktop_;
 };
 
