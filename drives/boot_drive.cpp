@@ -1,7 +1,6 @@
 #include "drives/boot_drive.h"
 
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,9 +9,9 @@
 #include "frame/config_store.h"
 #include "frame/drive_index.h"
 #include "frame/error_log.h"
+#include "frame/run_program.h"
 #include "frame/text_format.h"
 #include "platform/files.h"
-#include "platform/processes.h"
 #include "platform/system.h"
 
 namespace cfx {
@@ -56,21 +55,7 @@ std::int32_t DetectBootDrive(LibraryState& state) {
   const std::string commandLine = UpToNul(Format(
       "%s\\command.com /c %s\\CCBOOTDR %c:", windows.c_str(), installPath.c_str(), installDrive));
 
-  std::unique_ptr<plat::Process> process;
-  if (plat::Error error =
-          machine.processes().CreateProcess(commandLine, 0, plat::show::kMinNoActive, process)) {
-    LogError(state, "Can't start program", commandLine, error);
-    return CFX_E_CANT_START;
-  }
-  // Waiting for the end rather than polling the exit code: a program that ends with the
-  // still-active code (259) cannot hold start-up for ever.
-  process->Wait(plat::kInfinite);
-  const std::uint32_t exitCode = process->ExitCode();
-  process.reset();
-  if (exitCode != 0) {
-    LogError(state, "Error running program", commandLine, exitCode);
-    return CFX_E_PROGRAM_FAILED;
-  }
+  if (const std::int32_t result = RunProgram(state, commandLine)) return result;
 
   std::string markerPath;
   char bootLetter = 'C';

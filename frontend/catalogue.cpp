@@ -42,17 +42,27 @@ CheckpointSpace SpaceOf(const std::vector<CheckpointRecord*>& checkpoints) {
   return space;
 }
 
-std::string NumberList(const std::vector<CheckpointRecord*>& checkpoints) {
+std::string NumberList(const std::vector<std::int32_t>& numbers) {
   std::string text;
-  for (std::size_t i = 0; i < checkpoints.size(); ++i) {
-    if (i > 0) text += i + 1 == checkpoints.size() ? " and " : ", ";
-    text += std::to_string(checkpoints[i]->number);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += i + 1 == numbers.size() ? " and " : ", ";
+    text += std::to_string(numbers[i]);
   }
   return text;
 }
 
+std::string CheckpointsNamed(const std::vector<std::int32_t>& numbers) {
+  return (numbers.size() == 1 ? "checkpoint " : "checkpoints ") + NumberList(numbers);
+}
+
+std::vector<std::int32_t> Numbers(const std::vector<CheckpointRecord*>& checkpoints) {
+  std::vector<std::int32_t> numbers;
+  for (const CheckpointRecord* record : checkpoints) numbers.push_back(record->number);
+  return numbers;
+}
+
 std::string CheckpointsNamed(const std::vector<CheckpointRecord*>& checkpoints) {
-  return (checkpoints.size() == 1 ? "checkpoint " : "checkpoints ") + NumberList(checkpoints);
+  return CheckpointsNamed(Numbers(checkpoints));
 }
 
 }  // namespace tolvane

@@ -28,10 +28,14 @@ std::set<std::int32_t> CurrentLine(const std::vector<CheckpointRecord*>& checkpo
 /// on each.
 CheckpointSpace SpaceOf(const std::vector<CheckpointRecord*>& checkpoints);
 
+/// The numbers of the checkpoints, in their order.
+std::vector<std::int32_t> Numbers(const std::vector<CheckpointRecord*>& checkpoints);
+
 /// "1", "1 and 2", "1, 2 and 3".
-std::string NumberList(const std::vector<CheckpointRecord*>& checkpoints);
+std::string NumberList(const std::vector<std::int32_t>& numbers);
 
 /// "checkpoint 1", "checkpoints 1 and 2".
+std::string CheckpointsNamed(const std::vector<std::int32_t>& numbers);
 std::string CheckpointsNamed(const std::vector<CheckpointRecord*>& checkpoints);
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/catalogue.h"
+#include "frontend/printable.h"
 #include "frontend/text_table.h"
 #include "frontend/units.h"
 
@@ -21,17 +22,15 @@ std::string Space(const CheckpointRecord& record, int drive) {
   return HumanKB(static_cast<std::uint64_t>(kilobytes));
 }
 
-/// The description as stored (at most 79 characters before its terminator), with control
-/// characters shown as '?' so that they cannot break the table.
-std::string Description(const CheckpointRecord& record) {
-  std::string text(record.description, strnlen(record.description, sizeof record.description));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
-}
-
 }  // namespace
+
+std::string Description(const CheckpointRecord& record) {
+  std::string_view text(record.description, strnlen(record.description, sizeof record.description));
+  // A header written by another program may hold more than the record keeps: the record's
+  // text then ends where the field does, maybe inside a character.
+  if (text.size() + 1 == sizeof record.description) text = WithoutCutCharacter(text);
+  return Printable(text);
+}
 
 std::string CheckpointDate(const CheckpointRecord& record) {
   if (record.dateTime == 0) return "-";
@@ -39,7 +38,7 @@ std::string CheckpointDate(const CheckpointRecord& record) {
   CFX_FormatDate(text, record.dateTime, 1, 1);
   std::string date(text);
   date.erase(date.find_last_not_of(' ') + 1);  // the blank a 24-hour clock leaves at the end
-  return date;
+  return Printable(date);  // the separators and suffixes come from the machine's WIN.INI
 }
 
 std::string CheckpointTable(const std::vector<CheckpointRecord*>& rows,
@@ -76,13 +75,13 @@ std::string CheckpointLines(const std::vector<CheckpointRecord*>& rows, std::siz
   for (std::size_t i = 0; i < shown; ++i) {
     dates.push_back(CheckpointDate(*rows[i]));
     numberWidth = std::max(numberWidth, std::to_string(rows[i]->number).size());
-    dateWidth = std::max(dateWidth, dates.back().size());
+    dateWidth = std::max(dateWidth, CharacterCount(dates.back()));
   }
   std::string text;
   for (std::size_t i = 0; i < shown; ++i) {
     const std::string number = std::to_string(rows[i]->number);
     std::string line = "  " + std::string(numberWidth - number.size(), ' ') + number + "  " +
-                       dates[i] + std::string(dateWidth - dates[i].size(), ' ') + "  " +
+                       dates[i] + std::string(dateWidth - CharacterCount(dates[i]), ' ') + "  " +
                        Description(*rows[i]);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";

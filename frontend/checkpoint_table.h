@@ -11,6 +11,10 @@
 
 namespace tolvane {
 
+/// The description of a record as the terminal gets it (printable.h), without a character
+/// that the record's field cut short.
+std::string Description(const CheckpointRecord& record);
+
 /// The date and time of a record through CFX_FormatDate; "-" when its header gave none.
 std::string CheckpointDate(const CheckpointRecord& record);
 

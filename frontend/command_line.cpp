@@ -118,6 +118,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       return std::nullopt;
     }
     if (name == "machine") {
+      if (value->empty()) {
+        error = "option --machine needs a folder, not an empty text";
+        return std::nullopt;
+      }
       line.machine = *value;
     } else if (name == "yes") {
       yes = true;

@@ -4,8 +4,8 @@ namespace tolvane {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      ListCommand(),    CreateCommand(), DeleteCommand(),
-      DiscardCommand(), DrivesCommand(), MachineInitCommand(),
+      ListCommand(),   CreateCommand(),        DeleteCommand(),      DiscardCommand(),
+      DrivesCommand(), DrivesMonitorCommand(), MachineInitCommand(),
   };
   return commands;
 }
@@ -19,6 +19,10 @@ int Fail(const CommandLine& line, int code, const std::string& message) {
   if (line.command != nullptr) prefix += " " + std::string(line.command->name);
   std::fprintf(stderr, "%s: %s\n", prefix.c_str(), message.c_str());
   return code;
+}
+
+int NobodyToAsk(const CommandLine& line) {
+  return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
 }
 
 void Say(const std::string& text) {

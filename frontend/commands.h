@@ -10,25 +10,34 @@
 #include "frontend/command_line.h"
 #include "frontend/exit_codes.h"
 #include "frontend/library_session.h"
+#include "frontend/product_files.h"
 #include "frontend/user_answers.h"
 #include "platform/machine.h"
 
 namespace tolvane {
 
-/// What a command runs with: its command line, the machine, who answers, the library.
+/// What a command runs with: its command line, the machine with the product's folders on it,
+/// who answers, the library.
 struct Session {
   const CommandLine& line;
   plat::Machine& machine;
+  const ProductFiles& product;
   UserAnswers& answers;
   LibrarySession& library;
+  /// The library's error log as it was once the library had started (ErrorLogLines).
+  std::string errorLogAtStart;
 };
 
 struct Command {
   CommandSyntax syntax;
   /// Checks operands and options before anything is opened: empty, or what is wrong.
   std::string (*check)(const CommandLine& line) = nullptr;
-  /// True when the command will ask the user for sure, so that someone must be there to answer.
-  bool (*asks)(const CommandLine& line) = nullptr;
+  /// True when the command may change checkpoints: it runs holding the machine-wide lock
+  /// "checkpoints" (checkpoints_lock.h).
+  bool changes = false;
+  /// Script lines of the command's own that answer before those of --yes, --no or nobody
+  /// (user_answers.h), made once the library started; null for none.
+  std::string (*firstAnswers)(Session& session) = nullptr;
   /// Runs on the open machine with the library started. Null for a command that opens
   /// nothing itself (`machine init` runs through `standalone`).
   int (*run)(Session& session) = nullptr;
@@ -47,6 +56,7 @@ Command CreateCommand();
 Command DeleteCommand();
 Command DiscardCommand();
 Command DrivesCommand();
+Command DrivesMonitorCommand();
 Command MachineInitCommand();
 
 /// The check of a command that takes no operands.
@@ -54,6 +64,10 @@ std::string NoOperands(const CommandLine& line);
 
 /// Writes "tolvane <command>: <message>" to standard error and returns `code`.
 int Fail(const CommandLine& line, int code, const std::string& message);
+
+/// Fails with kExitUsage: the command must ask, and nobody can answer. Commands say first what
+/// is wrong with what they were asked to do, then this.
+int NobodyToAsk(const CommandLine& line);
 
 /// Writes text to standard output at once (before a box may take the terminal).
 void Say(const std::string& text);

@@ -4,6 +4,8 @@
 #include "frontend/catalogue.h"
 #include "frontend/commands.h"
 #include "frontend/library_codes.h"
+#include "frontend/new_checkpoint.h"
+#include "frontend/printable.h"
 #include "frontend/units.h"
 
 namespace tolvane {
@@ -16,95 +18,72 @@ constexpr std::string_view kHelp =
     "Takes a new checkpoint of the monitored drives. Without -d the \"New Checkpoint\" dialog\n"
     "asks for its description.\n"
     "\n"
-    "  -d, --description TEXT   the description, at most 79 characters\n"
+    "  -d, --description TEXT   the description: one line of UTF-8, at most 79 bytes\n"
     "\n"
     "Like the product's own programs it holds the library's new-checkpoint mutex and locks\n"
-    "the monitored drives while the checkpoint is taken. When the engine refuses, a box offers\n"
-    "Retry or Cancel.\n";
-
-constexpr std::size_t kMaxDescription = CFX_DESCRIPTION_SIZE - 1;
+    "the monitored drives while the checkpoint is taken, and the machine's lock on its\n"
+    "checkpoints: another tolvane changing them waits. When the engine refuses, a box offers\n"
+    "Retry or Cancel. A drive where the checkpoint cannot be set up is named in a box; going\n"
+    "on drops it from the monitored drives, and create names it. --yes never drops every\n"
+    "monitored drive: create then fails and changes nothing.\n";
 
 std::string Check(const CommandLine& line) {
   if (!line.operands.empty()) {
     return "takes no operands (a description with blanks goes in quotes after -d)";
   }
   if (auto description = line.options.find("description"); description != line.options.end()) {
-    const std::string& text = description->second;
-    if (text.size() > kMaxDescription) {
-      return "the description is " + std::to_string(text.size()) +
-             " characters long; a checkpoint's description holds at most " +
-             std::to_string(kMaxDescription);
-    }
-    for (char c : text) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-        return "the description holds a control character (a line break or a tab); it must be "
-               "one line of text";
-      }
-    }
+    return CheckDescription(description->second);
   }
   return "";
 }
 
-bool Asks(const CommandLine& line) {
-  return !line.Has("description");
+/// The monitored drives, as the catalogue tells them: the current checkpoint's.
+std::uint32_t Monitored() {
+  const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
+  return SpaceOf(checkpoints).monitored;
+}
+
+std::string FirstAnswers(Session& session) {
+  return KeepSomeDriveLine(session, Monitored());
 }
 
 int Run(Session& session) {
   const CommandLine& line = session.line;
   // The catalogue is read before the new checkpoint joins it, as the product's programs do.
-  Checkpoints();
+  const std::uint32_t monitored = Monitored();
+  if (monitored == 0) {
+    return Fail(line, kExitFailure,
+                "no drive is monitored: a checkpoint would cover none. Turn monitoring on with: "
+                "tolvane drives monitor " +
+                    DriveList(CFX_GetFixedDrives()));
+  }
+  if (std::string wrong = CheckRecordedDrives(session.machine); !wrong.empty()) {
+    return Fail(line, kExitFailure, "no checkpoint was taken: " + wrong);
+  }
 
-  char description[CFX_DESCRIPTION_SIZE] = {};
+  std::string description;
   if (auto given = line.options.find("description"); given != line.options.end()) {
-    std::memcpy(description, given->second.data(), given->second.size());
+    description = given->second;
   } else {
-    const auto asked = CFX_GetDescription(description);
+    if (!session.answers.CanAsk()) {
+      return NobodyToAsk(line);
+    }
+    char typed[CFX_DESCRIPTION_SIZE] = {};
+    const auto asked = CFX_GetDescription(typed);
     if (asked == 0) return Fail(line, kExitCancelled, "cancelled: no checkpoint was taken");
     if (asked != 1) {
       return Fail(line, kExitFailure,
                   "the New Checkpoint dialog could not be shown (CFX_GetDescription " +
                       DescribeCode(static_cast<std::int32_t>(asked)) + ")");
     }
+    // The dialog keeps 79 bytes, which may end inside a character.
+    description =
+        std::string(WithoutCutCharacter(std::string_view(typed, strnlen(typed, sizeof typed))));
+    if (std::string wrong = CheckDescription(description); !wrong.empty()) {
+      return Fail(line, kExitUsage, "no checkpoint was taken: " + wrong);
+    }
   }
-
-  CFX_GetNewChkptMutex(plat::kInfinite);
-  const std::int32_t locked = CFX_LockDrives(CFX_ALL_DRIVES);
-  std::int32_t result = locked;
-  if (locked == 0) result = CFX_NewCheckpoint(description, CFX_ALL_DRIVES, 0, 0, 0);
-  CFX_UnlockDrives(CFX_ALL_DRIVES);
-  CFX_RelNewChkptMutex();
-
-  if (locked != 0) {
-    return Fail(line, kExitFailure,
-                "the monitored drives cannot be locked: another program holds one of them "
-                "(CFX_LockDrives " +
-                    DescribeCode(locked) + ")");
-  }
-  if (session.answers.NobodyCouldAnswer()) {
-    return Fail(
-        line, kExitUsage,
-        "the library asked a question and nobody could answer it: " + UserAnswers::NobodyMessage() +
-            " (it was cancelled: CFX_NewCheckpoint " + DescribeCode(result) + ")");
-  }
-  if (result == CFX_E_CANCELLED) {
-    return Fail(line, kExitCancelled, "cancelled: no checkpoint was taken");
-  }
-  if (result == -1) {
-    return Fail(line, kExitFailure,
-                "the checkpoint engine refused to take the checkpoint (CFX_NewCheckpoint -1)");
-  }
-  if (result != 0) {
-    return Fail(line, kExitFailure,
-                "no checkpoint was taken: CFX_NewCheckpoint " + DescribeCode(result));
-  }
-  const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
-  if (!checkpoints.empty()) {
-    const CheckpointRecord& made = *checkpoints.front();
-    const std::string text(made.description, strnlen(made.description, sizeof made.description));
-    Say("Created checkpoint " + std::to_string(made.number) + " (" + DriveList(made.driveSet) +
-        (text.empty() ? "), without a description\n" : "): " + text + "\n"));
-  }
-  return kExitSuccess;
+  return TakeCheckpoint(session, description, CFX_ALL_DRIVES, monitored);
 }
 
 }  // namespace
@@ -114,7 +93,8 @@ Command CreateCommand() {
   command.syntax = {
       "create", "create [-d TEXT]", "take a new checkpoint", kHelp, {{"description", 'd', true}}};
   command.check = &Check;
-  command.asks = &Asks;
+  command.changes = true;
+  command.firstAnswers = &FirstAnswers;
   command.run = &Run;
   return command;
 }

@@ -5,6 +5,7 @@
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
 #include "frontend/commands.h"
+#include "frontend/folders_left.h"
 #include "frontend/units.h"
 
 namespace tolvane {
@@ -20,7 +21,10 @@ constexpr std::string_view kHelp =
     "what branches off it. Shows what will go and asks before deleting. The current\n"
     "checkpoint cannot be deleted.\n"
     "\n"
-    "Like the product's own programs it holds the library's delete mutex meanwhile.\n";
+    "Like the product's own programs it holds the library's delete mutex meanwhile, and the\n"
+    "machine's lock on its checkpoints: another tolvane changing them waits. A checkpoint\n"
+    "whose folder is still on a drive afterwards is named, with the error log's lines, and\n"
+    "the command fails.\n";
 
 std::optional<std::int32_t> Number(const std::string& text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -39,10 +43,6 @@ std::string Check(const CommandLine& line) {
     if (!Number(operand)) return "\"" + operand + "\" is not a checkpoint number";
   }
   return "";
-}
-
-bool Asks(const CommandLine&) {
-  return true;
 }
 
 /// Marks the chosen checkpoints, lets the library add their dependents, asks and deletes.
@@ -92,14 +92,31 @@ int DeleteMarked(Session& session) {
   }
   question += std::string("What ") + (one ? "it" : "they") +
               " recorded cannot be restored afterwards. Delete " + (one ? "it" : "them") + "?";
+  if (!session.answers.CanAsk()) {
+    for (CheckpointRecord* record : chosen) record->flags &= ~CPTF_DELETE;
+    return NobodyToAsk(line);
+  }
   if (!AskYesNo(session.library.window(), question)) {
     for (CheckpointRecord* record : chosen) record->flags &= ~CPTF_DELETE;
     return Fail(line, kExitCancelled, "cancelled: nothing was deleted");
   }
-  const std::string deleted = CheckpointsNamed(going);
+  std::vector<CheckpointPlace> places;
+  for (const CheckpointRecord* record : going) places.push_back({record->number, record->driveSet});
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   CFX_Delete();
-  Say("Deleted " + deleted + ".\n");
-  return kExitSuccess;
+
+  // The library logs a folder it cannot rename or remove and goes on: what is still on the
+  // drives, under any of the folder's names, was not deleted.
+  const std::vector<FolderLeft> left =
+      FoldersLeft(session.machine, session.product, places, {"", ".DEL", ".XXX", ".DIS"});
+  const Outcome outcome = OutcomeOf(places, left);
+  if (!outcome.done.empty()) Say("Deleted " + CheckpointsNamed(outcome.done) + ".\n");
+  if (left.empty()) return kExitSuccess;
+  return Fail(line, kExitFailure,
+              Capitalised(CheckpointsNamed(outcome.notDone)) +
+                  (outcome.notDone.size() == 1 ? " was" : " were") +
+                  " not deleted from every drive; where a folder stays, it stays listed:\n" +
+                  DescribeFoldersLeft(left, log));
 }
 
 int Run(Session& session) {
@@ -116,7 +133,7 @@ Command DeleteCommand() {
   command.syntax = {
       "delete", "delete N...", "delete checkpoints and those that depend on them", kHelp, {}};
   command.check = &Check;
-  command.asks = &Asks;
+  command.changes = true;
   command.run = &Run;
   return command;
 }

@@ -73,6 +73,10 @@ constexpr DemoFile kFiles[] = {
     {"C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n"},
     {"C:\\CONFIG.SYS", "DEVICE=C:\\WINDOWS\\HIMEM.SYS\r\n"},
     {"C:\\WINDOWS\\COMMAND.COM", "MZ command interpreter\r\n"},
+    {"C:\\WINDOWS\\COMMAND\\FORMAT.COM", "MZ disk format\r\n"},
+    {"C:\\WINDOWS\\COMMAND\\SYS.COM", "MZ system transfer\r\n"},
+    {"C:\\IO.SYS", "MZ DOS system\r\n"},
+    {"C:\\MSDOS.SYS", "[Options]\r\nBootGUI=1\r\n"},
     {"C:\\WINDOWS\\WIN.INI",
      "[windows]\r\nload=\r\nrun=\r\n\r\n[intl]\r\niTime=0\r\niTLZero=0\r\nsTime=:\r\n"
      "s1159=AM\r\ns2359=PM\r\nsShortDate=M/d/yyyy\r\nsThousand=,\r\nsDecimal=.\r\n"},
@@ -114,7 +118,8 @@ bool Readable(const std::string& rule) {
 }  // namespace
 
 std::string DemoMachineFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+  // A relative XDG_DATA_HOME is not one: the base directory rules say to ignore it.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
     return std::string(data) + "/tolvane/demo";
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
@@ -184,6 +189,9 @@ bool FillDemoMachine(plat::Machine& machine, const std::string& hostFolder, std:
     }
   }
   files.SetAttributes("C:\\WINDOWS\\COMMAND.COM", plat::attr::kReadOnly | plat::attr::kArchive);
+  for (const char* system : {"C:\\IO.SYS", "C:\\MSDOS.SYS"}) {
+    files.SetAttributes(system, plat::attr::kReadOnly | plat::attr::kHidden | plat::attr::kSystem);
+  }
 
   plat::Registry& registry = machine.registry();
   struct Value {

@@ -20,8 +20,8 @@ struct MachineClock {
   std::optional<std::string> timezone;
 };
 
-/// $XDG_DATA_HOME/tolvane/demo, else ~/.local/share/tolvane/demo; empty when neither variable
-/// is set.
+/// $XDG_DATA_HOME/tolvane/demo (when it is an absolute path), else ~/.local/share/tolvane/demo;
+/// empty when neither variable is set.
 std::string DemoMachineFolder();
 
 /// The host's time zone as a POSIX TZ rule the machine reads ($TZ, else the rule at the end of

@@ -3,6 +3,7 @@
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
 #include "frontend/commands.h"
+#include "frontend/folders_left.h"
 #include "frontend/library_codes.h"
 #include "frontend/units.h"
 
@@ -16,28 +17,33 @@ constexpr std::string_view kHelp =
     "Frees SIZE on DRIVE (C, C: or C:\\) by discarding checkpoints there, oldest first and\n"
     "plain links of a chain before branches, as the library chooses them. A discarded\n"
     "checkpoint keeps its place in the list but loses what it recorded on that drive; one\n"
-    "discarded on every drive where it is goes altogether. SIZE has its unit: KB, MB or GB\n"
-    "(512KB, 20MB, 1.5GB). Shows what the library chose and asks before discarding.\n"
+    "discarded on every drive where it is goes altogether. SIZE has its unit: KB, MB, GB or\n"
+    "TB (512KB, 20MB, 1.5GB), at most 4294967295 KB. Shows what the library chose and asks\n"
+    "before discarding.\n"
     "\n"
     "  --include-current    the current checkpoint may be discarded too, last of all\n"
     "  --ignore-keep-days   checkpoints younger than the days to keep them may go too\n"
     "\n"
-    "Like the product's own programs it holds the library's delete mutex meanwhile.\n";
+    "Like the product's own programs it holds the library's delete mutex meanwhile, and the\n"
+    "machine's lock on its checkpoints: another tolvane changing them waits. A checkpoint\n"
+    "still whole on the drive afterwards is named, with the error log's lines, and the\n"
+    "command fails.\n";
 
 std::string Check(const CommandLine& line) {
   if (line.operands.size() != 2) return "needs a DRIVE and a SIZE (for example: C: 20MB)";
   if (!ParseDrive(line.operands[0])) return "\"" + line.operands[0] + "\" is not a drive";
-  const auto size = ParseSizeKB(line.operands[1]);
+  bool tooLarge = false;
+  const auto size = ParseSizeKB(line.operands[1], &tooLarge);
+  if (tooLarge) {
+    return "\"" + line.operands[1] +
+           "\" is more than the library counts: at most 4294967295 KB (just under 4 TB)";
+  }
   if (!size) {
     return "\"" + line.operands[1] +
-           "\" is not a size with its unit: KB, MB or GB (for example 20MB)";
+           "\" is not a size with its unit: KB, MB, GB or TB (for example 20MB)";
   }
   if (*size == 0) return "a SIZE of 0 frees nothing";
   return "";
-}
-
-bool Asks(const CommandLine&) {
-  return true;
 }
 
 /// Why the choice stopped short of the space asked: `enough` is what CFX_QueryDiscard said
@@ -96,13 +102,35 @@ int DiscardChosen(Session& session) {
     Say("These free about " + HumanKB(freed) + " of the " + HumanKB(needed) +
         " asked: " + WhyNoMore(line, enough, true) + "\n");
   }
+  if (!session.answers.CanAsk()) {
+    return NobodyToAsk(line);
+  }
   if (!AskYesNo(session.library.window(), question)) {
     return Fail(line, kExitCancelled, "cancelled: nothing was discarded");
   }
-  const std::string discarded = CheckpointsNamed(chosen);
+  std::vector<CheckpointPlace> places;
+  for (const CheckpointRecord* record : chosen) {
+    const std::int32_t kilobytes = record->spaceKB[drive];
+    places.push_back(
+        {record->number, 1u << drive, kilobytes > 0 ? static_cast<std::uint64_t>(kilobytes) : 0});
+  }
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   CFX_Discard(drive);
-  Say("Discarded " + discarded + " on " + where + ", about " + HumanKB(freed) + ".\n");
-  return kExitSuccess;
+
+  // A checkpoint is discarded on the drive when its folder there is neither under its own name
+  // (the rename failed: its files are all there) nor half stripped (.DIS).
+  const std::vector<FolderLeft> left =
+      FoldersLeft(session.machine, session.product, places, {"", ".DIS"});
+  const Outcome outcome = OutcomeOf(places, left);
+  if (!outcome.done.empty()) {
+    Say("Discarded " + CheckpointsNamed(outcome.done) + " on " + where + ", about " +
+        HumanKB(outcome.kilobytesDone) + ".\n");
+  }
+  if (left.empty()) return kExitSuccess;
+  return Fail(line, kExitFailure,
+              Capitalised(CheckpointsNamed(outcome.notDone)) +
+                  (outcome.notDone.size() == 1 ? " was" : " were") + " not discarded on " + where +
+                  ":\n" + DescribeFoldersLeft(left, log));
 }
 
 int Run(Session& session) {
@@ -122,7 +150,7 @@ Command DiscardCommand() {
                     kHelp,
                     {{"include-current", 0, false}, {"ignore-keep-days", 0, false}}};
   command.check = &Check;
-  command.asks = &Asks;
+  command.changes = true;
   command.run = &Run;
   return command;
 }

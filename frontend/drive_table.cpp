@@ -1,6 +1,8 @@
 #include "frontend/drive_table.h"
 
 #include "cfx.h"
+#include "frontend/printable.h"
+#include "frontend/product_files.h"
 #include "frontend/text_table.h"
 #include "frontend/units.h"
 
@@ -8,13 +10,36 @@ namespace tolvane {
 
 namespace {
 
-std::string Limit(std::uint32_t kilobytes) {
+/// A limit as the library holds it, unless cpc.ini's value (`text`, in MB) is not one the
+/// library can hold: a number that is not a plain count of MB, or one whose KB overflow 32
+/// bits, reads as some other figure (wrapped, or a negative one as almost 4 TB).
+std::string Limit(std::uint32_t kilobytes, const std::string& text) {
+  bool plain = !text.empty() && text.size() <= 10;
+  std::uint64_t megabytes = 0;
+  for (char c : text) {
+    plain = plain && c >= '0' && c <= '9';
+    if (plain) megabytes = megabytes * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (!text.empty() && (!plain || megabytes * 1024 >= CFX_LIMIT_UNSET)) {
+    return "bad value " + Printable(text);
+  }
   return kilobytes == CFX_LIMIT_UNSET ? "not set" : HumanKB(kilobytes);
+}
+
+/// The text of a limit key in cpc.ini ("" when missing).
+std::string LimitText(plat::Profiles& profiles, const std::string& cpcIni, const char* prefix,
+                      int drive) {
+  if (cpcIni.empty()) return {};
+  return profiles.GetPrivateProfileString(
+      "CPC", prefix + std::string(1, static_cast<char>('A' + drive)), "", 32, cpcIni);
 }
 
 }  // namespace
 
-std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space) {
+std::string DriveTable(plat::Machine& machine, const CheckpointSpace& space) {
+  plat::Volumes& volumes = machine.volumes();
+  plat::Profiles& profiles = machine.profiles();
+  const std::string cpcIni = CpcIniPath();
   using Align = TextTable::Align;
   std::vector<TextTable::Column> columns = {
       {"Drive", Align::kLeft},      {"Label", Align::kLeft},        {"Size", Align::kRight},
@@ -28,7 +53,7 @@ std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space) {
     std::vector<std::string> row = {DriveName(drive)};
     plat::VolumeInformation info;
     row.push_back(volumes.GetVolumeInformation(DriveName(drive) + "\\", info) == plat::err::kSuccess
-                      ? info.label
+                      ? Printable(info.label)
                       : "");
     CFX_DriveParams params{};
     if (CFX_GetDriveParams(drive, &params) == 0) {
@@ -42,8 +67,8 @@ std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space) {
     row.push_back(monitored ? HumanKB(space.kilobytes[static_cast<std::size_t>(drive)]) : "-");
     CFX_DriveLimits limits{CFX_LIMIT_UNSET, CFX_LIMIT_UNSET};
     CFX_GetDriveLimits(drive, &limits);
-    row.push_back(Limit(limits.maxUse));
-    row.push_back(Limit(limits.minFree));
+    row.push_back(Limit(limits.maxUse, LimitText(profiles, cpcIni, "maxUse_", drive)));
+    row.push_back(Limit(limits.minFree, LimitText(profiles, cpcIni, "minFree_", drive)));
     row.push_back(monitored ? "yes" : "no");
     table.AddRow(std::move(row));
   }

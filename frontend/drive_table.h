@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/volumes.h"
+#include "platform/machine.h"
 
 namespace tolvane {
 
@@ -18,7 +18,8 @@ struct CheckpointSpace {
 };
 
 /// One row per fixed drive (CFX_GetFixedDrives) and per monitored drive; the label comes from
-/// the machine's volume information.
-std::string DriveTable(plat::Volumes& volumes, const CheckpointSpace& space);
+/// the machine's volume information. A limit whose value in cpc.ini the library cannot hold
+/// shows as "bad value" with the value.
+std::string DriveTable(plat::Machine& machine, const CheckpointSpace& space);
 
 }  // namespace tolvane

@@ -19,7 +19,7 @@ constexpr std::string_view kHelp =
     "  Monitored      whether checkpoints record the drive\n";
 
 int Run(Session& session) {
-  Say(DriveTable(session.machine.volumes(), SpaceOf(Checkpoints())));
+  Say(DriveTable(session.machine, SpaceOf(Checkpoints())));
   return kExitSuccess;
 }
 

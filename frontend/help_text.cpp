@@ -25,7 +25,7 @@ std::string ProgramHelp() {
       "                  $XDG_DATA_HOME/tolvane/demo or ~/.local/share/tolvane/demo, made on\n"
       "                  first use (see: tolvane machine init --help)\n"
       "  -y, --yes       answer every question with OK, Yes or Retry\n"
-      "  -n, --no        answer every question with Cancel or No\n"
+      "  -n, --no        answer every question with Cancel or No, never a button that acts\n"
       "  -h, --help      this help; after a command, the command's help\n"
       "\n"
       "Questions:\n"
@@ -36,8 +36,9 @@ std::string ProgramHelp() {
       "  --yes or --no keeps the terminal out. --yes and --no reach the machine as lines of\n"
       "  its scripted user, after those of a script, one line for each box:\n"
       "    --yes  * => press Retry; press Yes; press OK\n"
-      "    --no   * => press Cancel; press No; press OK\n"
-      "  the first button of the line that the box has is pressed; after " +
+      "    --no   * => press Cancel; press No; cancel path\n"
+      "  the first button of the line that the box has is pressed, else under --yes the\n"
+      "  default button and under --no the cancel path (Escape); after " +
       std::to_string(UserAnswers::kAnswerRounds) +
       " boxes the\n"
       "  lines are used up and a box gets its cancel path.\n"

@@ -91,8 +91,7 @@ int Run(const CommandLine& line) {
   // The installer's last step: one start of the library, which writes the default limits into
   // cpc.ini and the headers of checkpoint 1.
   const std::int32_t started = CFX_Initialize(nullptr);
-  const std::string drives =
-      started == 0 ? DriveTable(machine->volumes(), SpaceOf(Checkpoints())) : "";
+  const std::string drives = started == 0 ? DriveTable(*machine, SpaceOf(Checkpoints())) : "";
   CFX_Terminate();
   if (started != 0) {
     return Fail(

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontend/printable.h"
 #include "platform/front_end.h"
 
 namespace tolvane {
@@ -19,28 +20,81 @@ std::unique_ptr<plat::Machine> MakeMachine(const std::string& folder, const Mach
   return machine;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Empty when `folder` holds a machine.ini that can be opened; else what is wrong. `missing`
+/// tells that the folder or its machine.ini is simply not there.
+std::string CheckMachineFolder(const std::string& folder, bool& missing) {
+  missing = false;
+  std::error_code ec;
+  const fs::file_status folderStatus = fs::status(folder, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return "the folder " + folder + " cannot be read: " + ec.message();
+  }
+  if (!fs::exists(folderStatus)) {
+    missing = true;
+    return "no machine in " + folder + " (there is no such folder)";
+  }
+  if (!fs::is_directory(folderStatus)) return folder + " is not a folder";
+  const std::string ini = folder + "/machine.ini";
+  const fs::file_status iniStatus = fs::status(ini, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return "the folder " + folder + " cannot be read: " + ec.message();
+  }
+  if (!fs::exists(iniStatus)) {
+    missing = true;
+    return "no machine in " + folder + " (no machine.ini there)";
+  }
+  if (!fs::is_regular_file(iniStatus)) return ini + " is not a file";
+  return {};
+}
+
+/// Opens the machine in a folder that holds machine.ini; null, with `error` set, when it
+/// cannot, or when the machine it describes has no drive at all (an empty machine.ini, or one
+/// that is not a machine's).
+std::unique_ptr<plat::Machine> OpenExisting(const std::string& folder, std::string& error) {
+  auto machine = plat::front_end::OpenMachine(folder, error);
+  if (!machine) {
+    // The machine's reason quotes its files, which may hold any byte.
+    error = "cannot open the machine in " + folder + ": " + Printable(error);
+    return nullptr;
+  }
+  if (machine->volumes().GetLogicalDrives() == 0) {
+    error = "the machine in " + folder +
+            " has no drive: its machine.ini describes none (is it empty, or not a machine's?)";
+    return nullptr;
+  }
+  return machine;
+}
+
+}  // namespace
+
 std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& named, bool& madeDemo,
                                            std::string& error) {
   madeDemo = false;
-  std::string folder = named.value_or("");
-  if (folder.empty() && !named) {
+  std::string folder = named.value_or("");  // the command line refuses an empty --machine
+  if (!named) {
     if (const char* variable = std::getenv("TOLVANE_MACHINE");
         variable != nullptr && *variable != '\0') {
       folder = variable;
     }
   }
-  if (named && folder.empty()) {
-    error = "--machine needs a folder";
-    return nullptr;
-  }
-  std::error_code ec;
+  bool missing = false;
   if (folder.empty()) {
     folder = DemoMachineFolder();
     if (folder.empty()) {
-      error = "neither XDG_DATA_HOME nor HOME is set to find the demo machine; use --machine PATH";
+      error =
+          "neither XDG_DATA_HOME (an absolute path) nor HOME is set to find the demo machine; "
+          "use --machine PATH";
       return nullptr;
     }
-    if (!std::filesystem::exists(folder + "/machine.ini", ec)) {
+    if (std::string wrong = CheckMachineFolder(folder, missing); !wrong.empty()) {
+      if (!missing) {
+        error = "the demo machine: " + wrong;
+        return nullptr;
+      }
       MachineClock clock;
       clock.timezone = HostTimeZone();
       auto machine = MakeMachine(folder, clock, error);
@@ -48,24 +102,20 @@ std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& nam
       return machine;
     }
     // A demo machine made by an earlier tolvane holds only the PC: the product is put on it.
-    if (!std::filesystem::exists(folder + "/engine.ini", ec)) {
-      auto machine = plat::front_end::OpenMachine(folder, error);
-      if (!machine) {
-        error = "cannot open the machine in " + folder + ": " + error;
-        return nullptr;
-      }
+    std::error_code ec;
+    if (!fs::exists(folder + "/engine.ini", ec)) {
+      auto machine = OpenExisting(folder, error);
+      if (!machine) return nullptr;
       if (!FillDemoMachine(*machine, folder, error)) return nullptr;
       madeDemo = true;
       return machine;
     }
-  } else if (!std::filesystem::exists(folder + "/machine.ini", ec)) {
-    error = "no machine in " + folder +
-            " (no machine.ini there; make one with: tolvane machine init " + folder + ")";
+  } else if (std::string wrong = CheckMachineFolder(folder, missing); !wrong.empty()) {
+    error = wrong;
+    if (missing) error += " (make one with: tolvane machine init " + folder + ")";
     return nullptr;
   }
-  auto machine = plat::front_end::OpenMachine(folder, error);
-  if (!machine) error = "cannot open the machine in " + folder + ": " + error;
-  return machine;
+  return OpenExisting(folder, error);
 }
 
 }  // namespace tolvane

@@ -17,7 +17,9 @@ std::unique_ptr<plat::Machine> MakeMachine(const std::string& folder, const Mach
 
 /// Opens the machine named by --machine, else by $TOLVANE_MACHINE, else the demo machine, made
 /// on first use (on the host's clock, in the host's time zone; `madeDemo` then tells so).
-/// Null, with `error` set, when it cannot.
+/// Null, with `error` saying what is wrong, when it cannot: no folder or no machine.ini there
+/// (with the advice to make one), a folder or machine.ini that cannot be read, a machine.ini
+/// the machine refuses, or one that describes no drive.
 std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& named, bool& madeDemo,
                                            std::string& error);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/checkpoints_lock.h"
 #include "frontend/commands.h"
 #include "frontend/help_text.h"
 #include "frontend/library_codes.h"
@@ -52,9 +53,13 @@ int Run(const std::vector<std::string>& arguments) {
   if (madeDemo) {
     std::fprintf(stderr, "tolvane: made the demo machine in %s\n", DemoMachineFolder().c_str());
   }
+  const std::optional<ProductFiles> product = FindProductFiles(*machine, error);
+  if (!product) return Fail(line, kExitFailure, error);
   UserAnswers answers(line.answer);
-  if (command != nullptr && command->asks != nullptr && command->asks(line) && !answers.CanAsk()) {
-    return Fail(line, kExitUsage, "this asks a question, and " + UserAnswers::NobodyMessage());
+  // Held from before the library starts until after it ended (declared before it).
+  std::unique_ptr<plat::MachineLock> changing;
+  if (command != nullptr && command->changes && !LockCheckpoints(changing, error)) {
+    return Fail(line, kExitFailure, error);
   }
   LibrarySession library;
   if (library.started() != 0) {
@@ -63,7 +68,10 @@ int Run(const std::vector<std::string>& arguments) {
                  "(CFX_Initialize %s)\n",
                  DescribeCode(library.started()).c_str());
   }
-  Session session{line, *machine, answers, library};
+  Session session{line, *machine, *product, answers, library, ErrorLogAtStart(*machine, *product)};
+  answers.Begin(command != nullptr && command->firstAnswers != nullptr
+                    ? command->firstAnswers(session)
+                    : std::string());
   return command != nullptr ? command->run(session) : RunOverview(session);
 }
 

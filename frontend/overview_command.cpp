@@ -7,7 +7,7 @@
 namespace tolvane {
 
 int RunOverview(Session& session) {
-  Say(DriveTable(session.machine.volumes(), SpaceOf(Checkpoints())) + "\n" + CatalogueText());
+  Say(DriveTable(session.machine, SpaceOf(Checkpoints())) + "\n" + CatalogueText());
   return kExitSuccess;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/printable.h"
+
 namespace tolvane {
 
 TextTable::TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}
@@ -13,15 +15,17 @@ void TextTable::AddRow(std::vector<std::string> cells) {
 
 std::string TextTable::Render() const {
   std::vector<std::size_t> widths;
-  for (const Column& column : columns_) widths.push_back(column.heading.size());
+  for (const Column& column : columns_) widths.push_back(CharacterCount(column.heading));
   for (const auto& row : rows_) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      widths[i] = std::max(widths[i], CharacterCount(row[i]));
+    }
   }
   auto line = [&](const std::vector<std::string>& cells) {
     std::string text;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i > 0) text += "  ";
-      const std::string pad(widths[i] - cells[i].size(), ' ');
+      const std::string pad(widths[i] - CharacterCount(cells[i]), ' ');
       text += columns_[i].align == Align::kRight ? pad + cells[i] : cells[i] + pad;
     }
     text.erase(text.find_last_not_of(' ') + 1);

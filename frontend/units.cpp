@@ -25,13 +25,14 @@ std::string HumanKB(std::uint64_t kilobytes) {
   return text + " " + kUnits[unit];
 }
 
-std::optional<std::uint32_t> ParseSizeKB(std::string_view text) {
+std::optional<std::uint32_t> ParseSizeKB(std::string_view text, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
   std::size_t at = 0;
   std::uint64_t whole = 0;
   std::size_t digits = 0;
   while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
     whole = whole * 10 + static_cast<std::uint64_t>(text[at++] - '0');
-    if (++digits > 12) return std::nullopt;
+    if (++digits > 15) return std::nullopt;
   }
   // A fraction of up to six digits, kept as millionths.
   std::uint64_t millionths = 0;
@@ -61,11 +62,16 @@ std::optional<std::uint32_t> ParseSizeKB(std::string_view text) {
     perUnit = 1024;
   } else if (unit == "GB" || unit == "G") {
     perUnit = 1024 * 1024;
+  } else if (unit == "TB" || unit == "T") {
+    perUnit = 1024ull * 1024 * 1024;
   } else {
     return std::nullopt;
   }
   const std::uint64_t kilobytes = whole * perUnit + (millionths * perUnit + 999999) / 1000000;
-  if (kilobytes > 0xFFFFFFFFu) return std::nullopt;
+  if (whole > 0xFFFFFFFFu || kilobytes > 0xFFFFFFFFu) {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return std::nullopt;
+  }
   return static_cast<std::uint32_t>(kilobytes);
 }
 

@@ -10,10 +10,12 @@ namespace tolvane {
 namespace {
 
 // One line per box: the first button of the list that the box has is pressed (a press of a
-// button the box lacks only notes so in the log).
+// button the box lacks only notes so in the log). A box without Retry, Yes or OK gets its
+// default button under --yes; under --no one without Cancel or No gets its cancel path, never
+// a button that would act.
 constexpr const char* kYesLine = "* => press Retry; press Yes; press OK\n";
-constexpr const char* kNoLine = "* => press Cancel; press No; press OK\n";
-constexpr const char* kNobodyLine = "* => Cancel\n";
+constexpr const char* kNoLine = "* => press Cancel; press No; cancel path\n";
+constexpr const char* kNobodyLine = "* => cancel path\n";
 
 void AddLines(const std::string& text) {
   std::string error;
@@ -27,14 +29,7 @@ bool ScriptNamed() {
 
 }  // namespace
 
-UserAnswers::UserAnswers(AnswerChoice choice) {
-  if (choice != AnswerChoice::kAsk) {
-    std::string lines;
-    for (int i = 0; i < kAnswerRounds; ++i) {
-      lines += choice == AnswerChoice::kYes ? kYesLine : kNoLine;
-    }
-    AddLines(lines);
-  }
+UserAnswers::UserAnswers(AnswerChoice choice) : choice_(choice) {
   if (ScriptNamed()) {
     who_ = Answerer::kScript;
   } else if (choice == AnswerChoice::kYes) {
@@ -45,8 +40,18 @@ UserAnswers::UserAnswers(AnswerChoice choice) {
     who_ = Answerer::kTerminal;
   } else {
     who_ = Answerer::kNobody;
-    AddLines(kNobodyLine);
   }
+}
+
+void UserAnswers::Begin(const std::string& firstLines) {
+  std::string lines = firstLines;
+  if (choice_ != AnswerChoice::kAsk) {
+    for (int i = 0; i < kAnswerRounds; ++i) {
+      lines += choice_ == AnswerChoice::kYes ? kYesLine : kNoLine;
+    }
+  }
+  if (who_ == Answerer::kNobody) lines += kNobodyLine;
+  AddLines(lines);
 }
 
 UserAnswers::~UserAnswers() {

@@ -550,6 +550,22 @@ CFX_API int32_t CFX_CALL CFX_MakeCpTransitionList(int32_t from, int32_t to, CFX_
 /* Gives back a list made by CFX_MakeCpTransitionList; null is ignored. */
 CFX_API void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list);
 
+/* The Emergency Boot Disk. */
+
+/* Shows the boot disk dialog over `owner`, in which the user makes the Emergency Boot Disk in
+ * the floppy drive (cpc.ini bootFloppyDrive, A by default) from the install folder
+ * `installPath` (NULL: the library's own): 1 when the disk was made and the user closed the
+ * dialog with "Done", 0 when the user cancelled or gave up after an error, -1 when the dialog
+ * cannot be shown. A made disk sets emergencyDiskCreated to 1 and deletes overInstall in
+ * cpc.ini. */
+CFX_API int32_t CFX_CALL CFX_CreateBootDisk(CFX_HWND owner, const char* installPath);
+
+/* Reminds the user to make an Emergency Boot Disk, unless one was made (emergencyDiskCreated)
+ * or the user asked not to be reminded (noEmergencyDiskWarning): then 1. Otherwise shows the
+ * reminder over `owner`: 2 for "Cancel", 3 for "Apply", -1 when it cannot be shown; after
+ * "Create Disk", what CFX_CreateBootDisk returns. */
+CFX_API int32_t CFX_CALL CFX_DoEmergencyDiskWarning(CFX_HWND owner);
+
 #ifdef __cplusplus
 }
 #endif

@@ -34,6 +34,12 @@ TV_PLATFORM_API bool AddScriptLines(std::string_view lines, std::string& error);
 /// The lines of the current machine's scripted user that no box has used so far, as written.
 TV_PLATFORM_API std::vector<std::string> UnusedScriptLines();
 
+/// Takes the machine lock `name` (section 5, "Machine locks") of the current machine, waiting
+/// while another handle of this or another process holds it (a millisecond of machine time
+/// between attempts). kSuccess; kSharingViolation when the machine closes meanwhile; another
+/// error of Threads::TryMachineLock as it gives it; kInvalidHandle without a current machine.
+TV_PLATFORM_API Error WaitForMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lock);
+
 /// True when the process has a terminal for the terminal user: standard input and output are
 /// both terminals, and TERM names one that moves its cursor (not "dumb").
 TV_PLATFORM_API bool TerminalAvailable();

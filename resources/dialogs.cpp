@@ -141,4 +141,51 @@ const plat::DialogTemplate& DiskErrorDialog() {
   return dialog;
 }
 
+const plat::DialogTemplate& BootDiskDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = boot_disk_dialog::kId;
+    t.title = "Dialog";
+    t.cx = 250;
+    t.cy = 96;
+    t.items = {
+        {plat::wc::kStatic, boot_disk_dialog::kText, "Please insert a disk in drive A:.", 7, 7, 236,
+         56, 0, 0, false},
+        {plat::wc::kProgress, boot_disk_dialog::kBar, "", 7, 64, 236, 8, 0, 0, true},
+        {plat::wc::kButton, boot_disk_dialog::kCreateDisk, "Create Disk", 64, 76, 56, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, boot_disk_dialog::kCancel, "Cancel", 130, 76, 56, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, boot_disk_dialog::kDone, "Done", 97, 76, 56, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, true},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
+const plat::DialogTemplate& ReminderDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    plat::DialogTemplate t;
+    t.id = reminder_dialog::kId;
+    t.title = "Dialog";
+    t.cx = 260;
+    t.cy = 106;
+    t.items = {
+        {plat::wc::kButton, reminder_dialog::kCreateDisk, "Create Disk", 40, 86, 56, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, reminder_dialog::kCancel, "Cancel", 102, 86, 56, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, reminder_dialog::kApply, "Apply", 164, 86, 56, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop | plat::ws::kDisabled, 0, false},
+        {plat::wc::kStatic, reminder_dialog::kText, "", 7, 7, 246, 56, 0, 0, false},
+        {plat::wc::kButton, reminder_dialog::kNoReminder,
+         "Don't remind me to make an Emergency Boot Disk anymore.", 7, 66, 246, 10,
+         plat::bs::kAutoCheckBox | plat::ws::kTabStop, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
 }  // namespace cfx

@@ -85,4 +85,33 @@ inline constexpr int kText = 1026;  ///< static text, 7, 7, 218 x 36
 /// The template of dialog 112.
 const plat::DialogTemplate& DiskErrorDialog();
 
+/// Dialog 106, the boot disk ("Dialog", its caption set when it opens): 250 x 96 dialog units,
+/// a text, a hidden progress bar, "Create Disk" and "Cancel", and "Done" hidden in the middle.
+namespace boot_disk_dialog {
+inline constexpr int kId = 106;
+inline constexpr int kCreateDisk = 1;  ///< default push button
+inline constexpr int kCancel = 2;
+inline constexpr int kDone = 3;     ///< hidden
+inline constexpr int kText = 1025;  ///< static text, 7, 7, 236 x 56
+inline constexpr int kBar = 1024;   ///< progress bar, hidden, not used
+}  // namespace boot_disk_dialog
+
+/// The template of dialog 106.
+const plat::DialogTemplate& BootDiskDialog();
+
+/// Dialog 108, the boot disk reminder ("Dialog", its caption set when it opens): 260 x 106
+/// dialog units, a text, the check box that turns the reminder off, and "Create Disk",
+/// "Cancel" and "Apply" (disabled).
+namespace reminder_dialog {
+inline constexpr int kId = 108;
+inline constexpr int kCreateDisk = 1;  ///< default push button
+inline constexpr int kCancel = 2;
+inline constexpr int kApply = 3;          ///< disabled
+inline constexpr int kText = 1027;        ///< static text, empty, 7, 7, 246 x 56
+inline constexpr int kNoReminder = 1019;  ///< automatic check box
+}  // namespace reminder_dialog
+
+/// The template of dialog 108.
+const plat::DialogTemplate& ReminderDialog();
+
 }  // namespace cfx

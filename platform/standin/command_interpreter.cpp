@@ -172,7 +172,9 @@ std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::st
   std::string extension = name.substr(name.rfind('.'));
   name.erase(name.rfind('.'));
   if (extension == ".BAT") {
-    code = RunBatch(machine, file, programOutput);
+    // A batch file run to its end ends with 0, as COMMAND.COM /C ends it: the exit codes of
+    // its programs are only the errorlevel its lines test.
+    RunBatch(machine, file, programOutput);
   } else {
     ProgramRun run{machine, name, file, std::string(arguments), input, {}};
     ProgramBody body = FindProgram(name);

@@ -53,7 +53,8 @@ std::optional<DriveOutside> ReadDriveOutside(plat::Machine& machine, char letter
   Machine& standin = Standin(machine);
   std::lock_guard guard(standin.config_mutex());
   const DriveConfig* drive = standin.config().drive(letter);
-  if (drive == nullptr) return std::nullopt;
+  // `type=absent` is the same as no section.
+  if (drive == nullptr || drive->type == DriveType::kNoRootDir) return std::nullopt;
   return DriveOutside{drive->lockedByOther, drive->diskError};
 }
 

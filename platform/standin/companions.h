@@ -39,7 +39,8 @@ struct DriveOutside {
   bool lockedByOther = false;  ///< `locked_by_other`: another program holds the drive's lock
   bool diskError = false;      ///< `disk_error`: the disk check finds an error
 };
-/// The drive's keys as they are now; nullopt when the letter has no section.
+/// The drive's keys as they are now; nullopt when the letter has no drive (no section, or
+/// `type=absent`).
 TV_PLATFORM_API std::optional<DriveOutside> ReadDriveOutside(plat::Machine& machine, char letter);
 
 }  // namespace plat::standin

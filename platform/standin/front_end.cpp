@@ -1,6 +1,7 @@
 // The front-end API on the stand-in machine.
 #include "platform/front_end.h"
 
+#include "platform/standin/companions.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/scripted_user.h"
@@ -35,6 +36,11 @@ bool AddScriptLines(std::string_view lines, std::string& error) {
     return false;
   }
   return user->Add(lines, error);
+}
+
+Error WaitForMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lock) {
+  if (!HasCurrentMachine()) return err::kInvalidHandle;
+  return standin::WaitForMachineLock(CurrentMachine(), name, lock);
 }
 
 std::vector<std::string> UnusedScriptLines() {

@@ -25,6 +25,8 @@ ProgramBody FindProgram(std::string_view name) {
       {"COMMAND", RunCommandInterpreter},
       {"CCBOOTDR", RunBootDriveReporter},
       {"SCANDSKW", RunDiskScanner},
+      {"FORMAT", RunFormat},
+      {"SYS", RunSys},
   };
   for (auto [programName, body] : kPrograms) {
     if (EqualsNoCase(programName, name)) return body;

@@ -1,6 +1,6 @@
 // The stand-in programs that run when the machine starts a program file: the command
-// interpreter, CCBOOTDR, SCANDSKW, and, for any other program file, a program that only ends
-// with the exit code its machine.ini section gives.
+// interpreter, CCBOOTDR, SCANDSKW, FORMAT and SYS, and, for any other program file, a program
+// that only ends with the exit code its machine.ini section gives.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +38,16 @@ std::uint32_t ConfiguredExitCode(Machine& machine, std::string_view name,
 std::string FindProgramFile(Machine& machine, std::string_view name);
 
 /// Runs one command as the command interpreter does: the program and its arguments, with `<`
-/// and `>` redirections to machine files; a batch file's lines one by one. Returns the exit
-/// code (1 with "Bad command or file name" when the program is missing).
+/// and `>` redirections to machine files; a batch file's lines one by one. Returns the
+/// program's exit code (1 with "Bad command or file name" when the program is missing), or 0
+/// for a batch file run to its end.
 std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::string& output);
 
 // The programs, one file each.
 std::uint32_t RunCommandInterpreter(ProgramRun& run);
 std::uint32_t RunBootDriveReporter(ProgramRun& run);
 std::uint32_t RunDiskScanner(ProgramRun& run);
+std::uint32_t RunFormat(ProgramRun& run);
+std::uint32_t RunSys(ProgramRun& run);
 
 }  // namespace plat::standin

@@ -3,6 +3,9 @@
 // a change another process made is seen at once; every change is a read-change-write of the
 // whole file under the machine's registry lock, so that two processes never lose each other's
 // writes, and it is on disk when the call returns (RegFlushKey has nothing left to do).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -128,7 +131,9 @@ class StandinRegistry final : public Registry {
     if (!key->Allows(regsam::kQueryValue)) return err::kAccessDenied;
     auto valueKey = ValueKey(name);
     if (!valueKey) return err::kFileNotFound;
-    auto found = Load().Get(key->path(), *valueKey);
+    IniText ini;
+    if (Error e = Load(ini)) return e;
+    auto found = ini.Get(key->path(), *valueKey);
     if (!found) return err::kFileNotFound;
     if (found->size() + 1 > size) return err::kMoreData;
     value = std::move(*found);
@@ -144,7 +149,8 @@ class StandinRegistry final : public Registry {
     auto valueKey = ValueKey(name);
     if (!valueKey || HasControlCharacter(value)) return err::kInvalidParameter;
     HostLock lock(lock_);
-    IniText ini = Load();
+    IniText ini;
+    if (Error e = Load(ini)) return e;
     ini.Set(key->path(), *valueKey, EncodeValue(value));
     return Store(ini);
   }
@@ -161,10 +167,17 @@ class StandinRegistry final : public Registry {
     return own != nullptr && own->owner() == this ? own : nullptr;
   }
 
-  IniText Load() const {
+  /// Reads registry.ini: a missing file is an empty registry; one that is there but cannot be
+  /// read fails every call (kRegistryIoFailed) rather than be read, or written over, as empty.
+  Error Load(IniText& ini) const {
     std::string text;
-    ReadHostFile(file_, text);  // a missing file is an empty registry
-    return IniText(text, IniText::Options{false, "\n"});
+    if (!ReadHostFile(file_, text)) {
+      struct stat status {};
+      if (::stat(file_.c_str(), &status) == 0 || errno != ENOENT) return kRegistryIoFailed;
+      text.clear();
+    }
+    ini = IniText(text, IniText::Options{false, "\n"});
+    return err::kSuccess;
   }
 
   Error Store(const IniText& ini) const {
@@ -227,15 +240,16 @@ class StandinRegistry final : public Registry {
     }
     if (!valid) return err::kBadPathname;
 
+    IniText ini;
     if (!create) {
-      IniText ini = Load();
+      if (Error e = Load(ini)) return e;
       if (!Exists(ini, joined)) return err::kFileNotFound;
       key = std::make_unique<Key>(this, Spelled(ini, parts), MapGenericAccess(access));
       return err::kSuccess;
     }
 
     HostLock lock(lock_);
-    IniText ini = Load();
+    if (Error e = Load(ini)) return e;
     std::string path = Spelled(ini, parts);
     if (!Exists(ini, path)) {
       if (!parent->Allows(regsam::kCreateSubKey)) return err::kAccessDenied;

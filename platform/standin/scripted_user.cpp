@@ -153,6 +153,10 @@ std::optional<ScriptAction> ParseAction(std::string_view text, std::string& erro
       return action;
     }
   }
+  if (keyword == "cancel" && lower(rest) == "path") {
+    action.kind = Kind::kCancelPath;
+    return action;
+  }
   if (keyword == "wait" && !rest.empty()) {
     char* end = nullptr;
     std::string number(rest);
@@ -337,20 +341,27 @@ IdleAnswer ScriptedUser::Idle(HWnd box) {
       hands_.Note("  > wait " + Seconds(action.milliseconds));
       return IdleAnswer{false, active.waitUntil};
     }
-    if (action.kind == ScriptAction::Kind::kPress) active.pressed = true;
     guard.unlock();
     // One action at a time: the box handles what it caused before the next one.
-    Perform(box, action);
+    const bool pressed = Perform(box, action);
+    if (pressed) {
+      guard.lock();
+      // The box may have closed meanwhile (Closed forgot it): only a box still at work on
+      // its line remembers the press.
+      if (auto still = active_.find(box); still != active_.end()) still->second.pressed = true;
+    }
     return IdleAnswer{true, std::nullopt};
   }
 }
 
-void ScriptedUser::Perform(HWnd box, const ScriptAction& action) {
+bool ScriptedUser::Perform(HWnd box, const ScriptAction& action) {
   using Kind = ScriptAction::Kind;
   switch (action.kind) {
     case Kind::kPress:
-      hands_.Press(box, action.button);
-      break;
+      return hands_.Press(box, action.button);
+    case Kind::kCancelPath:
+      hands_.CancelPath(box, false);
+      return true;
     case Kind::kCheck:
     case Kind::kUncheck:
       hands_.SetCheck(box, action.id, action.kind == Kind::kCheck);
@@ -377,6 +388,7 @@ void ScriptedUser::Perform(HWnd box, const ScriptAction& action) {
       desktop_.Sleep(action.milliseconds);
       break;
   }
+  return false;
 }
 
 IdleAnswer ScriptedUser::Unscripted(HWnd box, const std::vector<std::string>& texts) {
@@ -402,7 +414,7 @@ IdleAnswer ScriptedUser::Unscripted(HWnd box, const std::vector<std::string>& te
     std::_Exit(kLoopExitCode);
   }
   if (auto record = desktop_.BoxOf(box)) record->unscripted = true;
-  hands_.CancelPath(box);
+  hands_.CancelPath(box, true);
   return IdleAnswer{true, std::nullopt};
 }
 

@@ -10,7 +10,8 @@
 // a button's caption (without '&') or id, or `press <button>`; `check <id>`, `uncheck <id>`;
 // `type <id> <text>` (character by character), `set <id> <text>` (as a paste); `pick <id>
 // <entry>`; `click <id> <row> [at <x>]`, `dblclick <id> <row> [at <x>]` on a list view's row;
-// `eject A`, `insert A`; `wait <seconds>`. A text may be put in double quotes (with
+// `eject A`, `insert A`; `wait <seconds>`; `cancel path` (what an unscripted box gets, as an
+// answer). A text may be put in double quotes (with
 // \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button then
 // presses the default one. A box that no line answers gets its cancel path and is marked
 // unscripted; the same unscripted box coming back many times in a row ends the process.
@@ -43,7 +44,8 @@ struct ScriptAction {
     kDoubleClick,
     kEject,
     kInsert,
-    kWait
+    kWait,
+    kCancelPath
   };
   Kind kind = Kind::kPress;
   std::string button;  ///< kPress
@@ -97,7 +99,8 @@ class ScriptedUser final : public UiUser {
     std::optional<std::uint64_t> waitUntil;
   };
   bool Matches(const ScriptLine& line, const std::vector<std::string>& texts) const;
-  void Perform(HWnd box, const ScriptAction& action);
+  /// Does one action; true when it answered the box (pressed a button, took the cancel path).
+  bool Perform(HWnd box, const ScriptAction& action);
   IdleAnswer Unscripted(HWnd box, const std::vector<std::string>& texts);
 
   Desktop& desktop_;

@@ -113,19 +113,20 @@ bool UserHands::PressDefault(HWnd box) {
   return Press(box, std::to_string(id));
 }
 
-void UserHands::CancelPath(HWnd box) {
+void UserHands::CancelPath(HWnd box, bool unscripted) {
+  const std::string note = unscripted ? "  ! unscripted: cancel path" : "  > cancel path";
   std::shared_ptr<Box> record = desktop_.BoxOf(box);
   if (record && record->messageBox) {
     for (int id : {id::kCancel, id::kNo, id::kOk, id::kAbort}) {
       if (desktop_.GetDlgItem(box, id) != HWnd::kNone) {
-        Note("  ! unscripted: cancel path");
+        Note(note);
         Press(box, std::to_string(id));
         return;
       }
     }
     return;
   }
-  Note("  ! unscripted: cancel path (Escape)");
+  Note(note + " (Escape)");
   desktop_.SendMessage(box, wm::kCommand, MakeWParam(id::kCancel, bn::kClicked),
                        static_cast<std::intptr_t>(desktop_.GetDlgItem(box, id::kCancel)));
 }

@@ -23,9 +23,9 @@ class UserHands {
   bool Press(HWnd box, std::string_view button);
   /// Presses the default button (of a dialog: dm::kGetDefId, else OK).
   bool PressDefault(HWnd box);
-  /// The way out when nobody answers: Escape for a dialog; for a message box the Cancel
-  /// button, else No, else OK.
-  void CancelPath(HWnd box);
+  /// The way out: Escape for a dialog; for a message box the Cancel button, else No, else OK.
+  /// Noted as unscripted when nobody answers the box, else as an answer.
+  void CancelPath(HWnd box, bool unscripted);
   /// Types the text character by character at the end of the control's text (wm::kChar
   /// through the control's procedure, so that a procedure put in its place sees them).
   bool Type(HWnd box, int id, std::string_view text);

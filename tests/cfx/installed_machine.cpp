@@ -22,6 +22,7 @@ InstalledMachine::InstalledMachine(std::string_view machineIni, std::string_view
     WriteFile(program.substr(0, program.rfind('\\')) + "\\CCBOOTDR.EXE", "");
   }
   WriteFile("C:\\WINDOWS\\COMMAND.COM", "");
+  WriteDosSystemFiles();
   MakeFolder("C:\\VNTL\\CPS");
   if (!engineIni.empty()) SetEngine(engineIni);
 }

@@ -29,7 +29,8 @@ class InstalledMachine : public TestMachine {
  public:
   /// The machine with `registryIni`, CPCTRAY.EXE and CCBOOTDR.EXE in the folder that its App
   /// Paths value names (C:\Program Files\Tolvane by default), COMMAND.COM in C:\WINDOWS,
-  /// the folder C:\VNTL\CPS and the engine state `engineIni` (none when empty).
+  /// IO.SYS and MSDOS.SYS in the root of C: (hidden, system), the folder C:\VNTL\CPS and the
+  /// engine state `engineIni` (none when empty).
   explicit InstalledMachine(std::string_view machineIni = kDefaultMachineIni,
                             std::string_view engineIni = kEngineState,
                             std::string_view registryIni = kInstalledRegistry);

@@ -144,11 +144,13 @@ TEST_F(EngineTest, ACallWaitsForTheEngineLockAndFailsWhenTheMachineClosesFirst) 
 
 TEST(DiskServiceTest, LocksAndChecksDrives) {
   TestMachine m(std::string(tolvane::test::kDefaultMachineIni) +
-                "[drive E]\ntype=fixed\ncapacity_kb=100000\nlocked_by_other=1\ndisk_error=1\n");
+                "[drive E]\ntype=fixed\ncapacity_kb=100000\nlocked_by_other=1\ndisk_error=1\n"
+                "[drive G]\ntype=absent\ncapacity_kb=100000\n");
   EXPECT_EQ(KR_LockDrive(2, 1), 0);
   EXPECT_EQ(KR_LockDrive(2, 1), 0);  // held by this process already
   EXPECT_NE(KR_LockDrive(4, 1), 0);  // another program holds E:
   EXPECT_NE(KR_LockDrive(5, 1), 0);  // no such drive
+  EXPECT_NE(KR_LockDrive(6, 1), 0);  // a section that says the drive is absent
   EXPECT_EQ(KR_UnlockDrive(2), 0);
 
   static std::string seen;

@@ -65,6 +65,8 @@ TEST(Delete, RefusesWhatCannotBeDeleted) {
       {{"delete", "0", "--yes"}, "\"0\" is not a checkpoint number"},
       {{"delete", "--yes"}, "needs the numbers of the checkpoints to delete"},
       {{"delete", "2"}, "this asks a question, and there is no terminal"},
+      // Without anyone to answer, what is wrong with the choice comes first.
+      {{"delete", "3"}, "checkpoint 3 is the current checkpoint"},
   };
   for (const Case& c : cases) {
     RunResult result = tolvane.OnMachine(c.arguments);
@@ -87,6 +89,22 @@ TEST(Delete, NoDeletesNothing) {
   }
   EXPECT_THAT(tolvane.MachineFile("log/ui.log"), HasSubstr("message box \"Tolvane\" ended with 7"));
   for (const char* kept : {"000001", "000002", "000003"}) EXPECT_TRUE(OnBothDrives(tolvane, kept));
+}
+
+TEST(Delete, AFolderThatStaysIsReportedAndFailsTheCommand) {
+  TolvaneRunner tolvane;
+  ThreeCheckpoints(tolvane);
+  // Something in the way of the rename that starts the removal of checkpoint 2 on D:.
+  tolvane.WriteDriveFile("D:\\VNTL\\CPS\\000002.DEL", "in the way");
+  RunResult result = tolvane.OnMachine({"delete", "2", "--yes"});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_THAT(result.out, HasSubstr("Deleted checkpoint 1.\n"));
+  EXPECT_THAT(result.out, ::testing::Not(HasSubstr("Deleted checkpoints")));
+  EXPECT_THAT(result.err, HasSubstr("Checkpoint 2 was not deleted from every drive"));
+  EXPECT_THAT(result.err, HasSubstr("checkpoint 2: D:\\VNTL\\CPS\\000002 is still there"));
+  EXPECT_THAT(result.err, HasSubstr("Unable to rename folder: D:\\VNTL\\CPS\\000002"));
+  EXPECT_FALSE(tolvane.DriveExists("C:\\VNTL\\CPS\\000002"));
+  EXPECT_THAT(tolvane.OnMachine({"list"}).out, ::testing::ContainsRegex("\n2\\+ .*Second +D: "));
 }
 
 }  // namespace

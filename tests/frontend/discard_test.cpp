@@ -50,6 +50,20 @@ TEST(Discard, DiscardsTheOldestCheckpointsOnOneDrive) {
   EXPECT_THAT(tolvane.OnMachine({"list"}).out, ::testing::Not(HasSubstr("Initial Checkpoint")));
 }
 
+TEST(Discard, ACheckpointThatStaysWholeIsReportedAndFailsTheCommand) {
+  TolvaneRunner tolvane;
+  ThreeOldCheckpoints(tolvane);
+  // Something in the way of the rename that starts the discard of checkpoint 1 on C:.
+  tolvane.WriteDriveFile("C:\\VNTL\\CPS\\000001.DIS", "in the way");
+  RunResult result = tolvane.OnMachine({"discard", "C:", "512KB", "--yes"});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_THAT(result.out, ::testing::Not(HasSubstr("Discarded")));
+  EXPECT_THAT(result.err, HasSubstr("Checkpoint 1 was not discarded on C:"));
+  EXPECT_THAT(result.err, HasSubstr("C:\\VNTL\\CPS\\000001 is still there"));
+  EXPECT_THAT(result.err, HasSubstr("Unable to rename folder: C:\\VNTL\\CPS\\000001"));
+  EXPECT_TRUE(tolvane.DriveExists("C:\\VNTL\\CPS\\000001\\FILES\\RECORDED.DAT"));
+}
+
 TEST(Discard, ChoosesAsManyAsTheSpaceNeeds) {
   TolvaneRunner tolvane;
   ThreeOldCheckpoints(tolvane);

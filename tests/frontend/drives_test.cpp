@@ -34,5 +34,17 @@ TEST(Drives, ShowsWhatCheckpointsTakeAndWhichDrivesAreMonitored) {
   EXPECT_THAT(result.out, ::testing::ContainsRegex("\nE: +SPARE .* - +not set +not set +no\n"));
 }
 
+TEST(Drives, ALimitThatCpcIniCannotHoldIsShownAsSuch) {
+  TolvaneRunner tolvane;
+  tolvane.InitMachine();
+  tolvane.SetIniValue("maxUse_C", "-1");
+  tolvane.SetIniValue("minFree_D", "4194304");
+  RunResult result = tolvane.OnMachine({"drives"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\nC: .* bad value -1 +20 MB +yes\n"));
+  EXPECT_THAT(result.out, ::testing::ContainsRegex("\nD: .* 98 MB +bad value 4194304 +yes\n"));
+  EXPECT_THAT(result.out, ::testing::Not(::testing::HasSubstr("TB")));
+}
+
 }  // namespace
 }  // namespace tolvane::test

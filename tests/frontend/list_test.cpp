@@ -57,5 +57,43 @@ TEST(List, TheOverviewShowsTheDrivesAndTheCatalogue) {
   EXPECT_THAT(result.out, ::testing::ContainsRegex("C: +SYSTEM .* yes\n"));
 }
 
+TEST(List, TextsFromTheMachineReachTheTerminalPrintable) {
+  TolvaneRunner tolvane;
+  tolvane.InitMachine();
+  ASSERT_EQ(tolvane.OnMachine({"create", "-d", "Plain"}).code, 0);
+  ASSERT_EQ(tolvane.OnMachine({"create", "-d", "caf\xC3\xA9 cr\xC3\xA8me"}).code, 0);
+  // Another program wrote checkpoint 2's header: escape sequences, the byte 0x9B (a control
+  // sequence introducer to some terminals) and bytes that are not UTF-8.
+  for (const char* drive : {"C", "D"}) {
+    const std::string header = std::string(drive) + ":\\VNTL\\CPS\\000002\\CPC.HDR";
+    std::string text = tolvane.DriveFile(header);
+    text = text.substr(0, text.find('\t') + 1) +
+           "\x1B]0;owned\x07\x9B"
+           "2Jcaf\xE9";
+    tolvane.WriteDriveFile(header, text);
+  }
+  RunResult result = tolvane.OnMachine({"list"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  for (char raw : {'\x1B', '\x07', '\x9B', '\xE9'}) {
+    EXPECT_EQ(result.out.find(raw), std::string::npos) << static_cast<int>(raw);
+  }
+  EXPECT_THAT(result.out, HasSubstr("\\x1B]0;owned\\x07\xEF\xBF\xBD"
+                                    "2Jcaf\xEF\xBF\xBD"));
+  // Columns line up by characters, not bytes.
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_GE(lines.size(), 5u);
+  const std::size_t drives = lines[0].find("Drives");
+  auto column = [](const std::string& line, std::size_t bytes) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++characters;
+    }
+    return characters;
+  };
+  for (std::size_t row = 2; row <= 4; ++row) {
+    EXPECT_EQ(column(lines[row], lines[row].find("C: D:")), drives) << lines[row];
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -76,4 +76,33 @@ if wait_for "to be deleted from every drive"; then
   expect_sane
 fi
 
+# ---- Two tolvanes at once: a discard waits while a delete holds the checkpoints ----
+# Checkpoints 2 (current), then 3 and 4 on one line. The delete waits in its question, holding
+# the machine's lock on the checkpoints; the discard started meanwhile waits for it and then
+# chooses from what the delete left, so neither works on a checkpoint the other took away.
+"$tolvane" --machine "$work/machine" create -d Third >/dev/null
+"$tolvane" --machine "$work/machine" create -d Fourth >/dev/null
+run delete 2
+if wait_for "to be deleted from every drive"; then
+  "$tolvane" --machine "$work/machine" discard C: 1KB --ignore-keep-days --yes >"$work/second.out" 2>"$work/second.err" &
+  second=$!
+  wait_file "$work/second.err"
+  grep -qF "waiting for it to finish" "$work/second.err" ||
+    fail "the discard did not wait: $(cat "$work/second.err")"
+  keys Enter
+  wait_file "$work/rc"
+  grep -qx "0" "$work/rc" || fail "delete ended with $(cat "$work/rc"): $(cat "$work/err")"
+  wait "$second"
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "the discard ended with $rc: $(cat "$work/second.err")"
+  grep -qF "Discarded checkpoint 3 on C:" "$work/second.out" ||
+    fail "the discard printed: $(cat "$work/second.out")"
+  for left in "$work"/machine/drives/*/VNTL/CPS/*.DEL "$work"/machine/drives/*/VNTL/CPS/*.DIS \
+    "$work"/machine/drives/*/VNTL/CPS/000002*; do
+    [ -e "$left" ] && fail "left behind: $left"
+  done
+  "$tolvane" --machine "$work/machine" list >"$work/list.out" 2>&1
+  grep -qE "^3\+ .*Third .* discarded" "$work/list.out" || fail "list shows: $(cat "$work/list.out")"
+fi
+
 finish

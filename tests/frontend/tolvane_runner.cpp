@@ -129,9 +129,19 @@ void TolvaneRunner::WriteMachineFile(std::string_view relative, std::string_view
   WriteHost(machine() + "/" + std::string(relative), text);
 }
 
+namespace {
+constexpr std::string_view kCpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
+}  // namespace
+
 std::string TolvaneRunner::IniValue(std::string_view key) const {
-  plat::standin::IniText ini(DriveFile("C:\\Program Files\\Tolvane\\cpc.ini"));
+  plat::standin::IniText ini(DriveFile(kCpcIni));
   return ini.Get("CPC", key).value_or("");
+}
+
+void TolvaneRunner::SetIniValue(std::string_view key, std::string_view value) const {
+  plat::standin::IniText ini(DriveFile(kCpcIni));
+  ini.Set("CPC", key, value);
+  WriteDriveFile(kCpcIni, ini.Text());
 }
 
 void TolvaneRunner::SetMachineKey(std::string_view file, std::string_view section,

@@ -58,6 +58,8 @@ class TolvaneRunner {
   void WriteMachineFile(std::string_view relative, std::string_view text) const;
   /// A key of section CPC of the machine's cpc.ini ("" when missing).
   std::string IniValue(std::string_view key) const;
+  /// Sets a key of section CPC of the machine's cpc.ini, as a user editing it would.
+  void SetIniValue(std::string_view key, std::string_view value) const;
   /// Sets a key of machine.ini, engine.ini or registry.ini (a file of the machine folder).
   void SetMachineKey(std::string_view file, std::string_view section, std::string_view key,
                      std::string_view value) const;

@@ -32,7 +32,8 @@ TEST(ParseSizeKB, ReadsKilobytesMegabytesAndGigabytes) {
            Case{"0.1KB", 1},  // rounded up to a whole KB
            Case{"4095GB", 4293918720u},
            Case{"4096GB", std::nullopt},  // more than 32 bits of KB
-           Case{"1.5", std::nullopt},     // no unit
+           Case{"3.5TB", 3758096384u},
+           Case{"1.5", std::nullopt},  // no unit
            Case{"MB", std::nullopt},
            Case{"1.MB", std::nullopt},
            Case{"-5MB", std::nullopt},
@@ -42,6 +43,17 @@ TEST(ParseSizeKB, ReadsKilobytesMegabytesAndGigabytes) {
        }) {
     EXPECT_EQ(ParseSizeKB(c.text), c.kilobytes) << c.text;
   }
+}
+
+TEST(ParseSizeKB, TellsASizeTooLargeFromText) {
+  for (const char* text : {"4096GB", "5TB", "99999999MB", "99999999999999TB"}) {
+    bool tooLarge = false;
+    EXPECT_EQ(ParseSizeKB(text, &tooLarge), std::nullopt) << text;
+    EXPECT_TRUE(tooLarge) << text;
+  }
+  bool tooLarge = true;
+  EXPECT_EQ(ParseSizeKB("5 parsecs", &tooLarge), std::nullopt);
+  EXPECT_FALSE(tooLarge);
 }
 
 TEST(ParseDrive, AcceptsALetterWithOrWithoutColonAndBackslash) {

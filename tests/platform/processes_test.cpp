@@ -95,7 +95,8 @@ TEST_F(ProcessesTest, BatchFilesRunTheLinesTheProductWrites) {
   EXPECT_TRUE(m.Exists("A:\\BFBOOT_D.TMP"));
   m.WriteFile("A:\\keep", "");
   std::filesystem::remove(m.HostPath("A:\\sys.ok"));
-  EXPECT_EQ(Run("C:\\WINDOWS\\command.com /c C:\\WINDOWS\\TEMP\\BAD.BAT"), 3);
+  // The batch file ran to its end: 0, whatever its programs gave.
+  EXPECT_EQ(Run("C:\\WINDOWS\\command.com /c C:\\WINDOWS\\TEMP\\BAD.BAT"), 0);
   EXPECT_FALSE(m.Exists("A:\\sys.ok"));
 }
 

@@ -1,6 +1,9 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <thread>
@@ -188,6 +191,24 @@ TEST_F(RegistryTest, ChangesOfAnotherProcessAreSeenAndKept) {
   EXPECT_EQ(registry().SetValue(*key, "Mine", "2"), err::kSuccess);
   EXPECT_EQ(Query("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", "Other"), "1");
   EXPECT_EQ(Query("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", "Mine"), "2");
+}
+
+TEST_F(RegistryTest, ARegistryIniThatCannotBeReadFailsEveryCallInsteadOfReadingAsEmpty) {
+  auto key = Open("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", regsam::kAllAccess);
+  const std::string file = m.folder() + "/registry.ini";
+  ASSERT_EQ(std::rename(file.c_str(), (file + ".kept").c_str()), 0);
+  ASSERT_TRUE(MakeHostFolders(file));  // there, but not a file that can be read
+  EXPECT_EQ(Query("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", "RootDir"), "[open 1016]");
+  std::string value;
+  EXPECT_EQ(registry().QueryValue(*key, "RootDir", 260, value), 1016u);
+  EXPECT_EQ(registry().SetValue(*key, "RootDir", "D:\\ELSEWHERE"), 1016u);
+  std::unique_ptr<RegistryKey> created;
+  EXPECT_EQ(
+      registry().CreateKey(registry().LocalMachine(), "SOFTWARE\\New", regsam::kAllAccess, created),
+      1016u);
+  ASSERT_EQ(::rmdir(file.c_str()), 0);
+  ASSERT_EQ(std::rename((file + ".kept").c_str(), file.c_str()), 0);
+  EXPECT_EQ(Query("SOFTWARE\\Vendrel\\Tolvane\\KrCpc", "RootDir"), "C:\\VNTL");
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {

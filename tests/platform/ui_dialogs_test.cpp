@@ -120,6 +120,10 @@ TEST(UiDialogTest, TheScriptedUserTypesThroughAReplacedProcedureTicksAndPresses)
       // By caption without '&', by id; a tick and an untick.
       {"Checkpoint => check 1002; uncheck 1002; Next >", "kept", 3, "kept", false},
       {"* => 2", "unchanged", 0, "unchanged", false},
+      // A press of a button the dialog lacks presses nothing: the line ends with the default.
+      {"* => press Discard; type 1016 z", "", 1, "z", false},
+      // The cancel path as an answer: Escape.
+      {"* => type 1016 z; cancel path", "", 0, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -217,6 +221,25 @@ TEST_F(UiTest, UnscriptedBoxesGetTheirCancelPathAndAreMarked) {
                      "dialog 105 \"New Checkpoint\" ended with 0 (unscripted)\n"),
             std::string::npos)
       << log;
+}
+
+TEST_F(UiTest, TheCancelPathAsAnAnswerIsNotedAsOneAndNotAsUnscripted) {
+  Script("* => press Retry; cancel path\n* => cancel path\n");
+  EXPECT_EQ(ui().MessageBox(HWnd::kNone, "Question?", "Tolvane", mb::kYesNo), id::kNo);
+  Description description;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(DescriptionTemplate(), HWnd::kNone, &DescriptionProc,
+                                        reinterpret_cast<std::intptr_t>(&description)),
+            0);
+  EXPECT_TRUE(ui().scriptedUser().UnusedLines().empty());
+  const std::string log = ReadLog("ui.log");
+  EXPECT_NE(log.find("  ! no button \"Retry\"\n  > cancel path\n  > press 7 \"&No\"\n"
+                     "message box \"Tolvane\" ended with 7\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("  > cancel path (Escape)\ndialog 105 \"New Checkpoint\" ended with 0\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("unscripted"), std::string::npos) << log;
 }
 
 std::intptr_t NoWayOutProc(HWnd, std::uint32_t message, std::uintptr_t, std::intptr_t) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/standin/drive_changes.h"
 #include "platform/standin/ini_text.h"
 
@@ -72,6 +73,14 @@ void TestMachine::WriteFile(std::string_view dosPath, std::string_view content) 
   std::ofstream(path, std::ios::binary) << content;
   // Counted as a change of the drive, so that the machine measures its free space again.
   plat::standin::DriveChanges(folder_).Note(dosPath.at(0));
+}
+
+void TestMachine::WriteDosSystemFiles() {
+  for (const char* path : {"C:\\IO.SYS", "C:\\MSDOS.SYS"}) {
+    WriteFile(path, std::string(path + 3) + " of the test machine\r\n");
+    EXPECT_EQ(machine_->files().SetAttributes(path, plat::attr::kHidden | plat::attr::kSystem), 0u)
+        << path;
+  }
 }
 
 void TestMachine::MakeFolder(std::string_view dosPath) const {

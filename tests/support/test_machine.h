@@ -49,6 +49,9 @@ class TestMachine {
   /// free-space figures see it at once.
   void WriteFile(std::string_view dosPath, std::string_view content) const;
   void MakeFolder(std::string_view dosPath) const;
+  /// Writes the files DOS boots from into the root of C:, as SYS copies them onto a boot disk:
+  /// IO.SYS and MSDOS.SYS, hidden and system.
+  void WriteDosSystemFiles();
   /// Host-side reads, to check what the machine did.
   std::string ReadFile(std::string_view dosPath) const;
   bool Exists(std::string_view dosPath) const;
