@@ -525,7 +525,8 @@ CFX_API int32_t CFX_CALL CFX_Restore(void);
 /* With `add` 1 makes the line that starts the restore program the first line of AUTOEXEC.BAT on
  * the boot drive (inserting it, creating the file when missing, or moving the line that holds
  * it to the top); with 0 deletes the line that holds it; any other value changes nothing. The
- * line is found without regard to case. 0, CFX_E_NO_INSTALL_PATH, or CFX_E_OPEN, CFX_E_READ,
+ * line is found without regard to case. Like start-up, it first points the library at cpc.ini
+ * in the install folder again. 0, CFX_E_NO_INSTALL_PATH, or CFX_E_OPEN, CFX_E_READ,
  * CFX_E_NO_MEMORY, CFX_E_WRITE for AUTOEXEC.BAT. */
 CFX_API int32_t CFX_CALL CFX_SetupAutoexecBat(int32_t add);
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cfx.h"
+#include "frame/config_store.h"
 #include "frame/error_log.h"
 #include "frame/install_path.h"
 #include "frame/text_format.h"
@@ -139,6 +140,8 @@ std::string RestoreProgramLine(std::string_view installPath) {
 }
 
 std::int32_t CFX_SetupAutoexecBat(LibraryState& state, std::int32_t add) {
+  // As at start-up: cpc.ini is the install folder's again, whatever set-up pointed it at.
+  LocateIniFile(state);
   std::string installPath;
   if (CFX_SetInstallPath(state, installPath, kPathSize) != 0) return CFX_E_NO_INSTALL_PATH;
   const std::string line = RestoreProgramLine(installPath);

@@ -21,7 +21,8 @@ std::string RestoreProgramLine(std::string_view installPath);
 /// the file as it was. The line is found without regard to case, in the file's text and in the
 /// install path alike, and only with its CR LF. The rest of the file keeps its bytes and order.
 /// Result 0; -1008 when the install path is not known; -1004 (open), -1006 (read), -1009
-/// (memory) or -1007 (write or end of file), each logged with the file's path.
+/// (memory) or -1007 (write or end of file), each logged with the file's path. Like start-up,
+/// it first points iniPath at cpc.ini in the install folder again.
 std::int32_t CFX_SetupAutoexecBat(LibraryState& state, std::int32_t add);
 
 }  // namespace cfx

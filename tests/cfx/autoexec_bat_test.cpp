@@ -182,6 +182,12 @@ TEST_F(AutoexecTest, AnEndThatCannotBeSetIsAWriteFailure) {
   EXPECT_EQ(ErrorLog(), Lines{"[5] Error setting eof C:\\AUTOEXEC.BAT"});
 }
 
+TEST_F(AutoexecTest, CpcIniIsTheInstallFoldersAgain) {
+  state.frame.iniPath.Set("A:\\SETUP\\cpc.ini");
+  EXPECT_EQ(CFX_SetupAutoexecBat(state, 2), 0);
+  EXPECT_EQ(state.frame.iniPath.Get(), std::string(kInstall) + "\\cpc.ini");
+}
+
 TEST_F(AutoexecTest, WithoutAnInstallPathNothingIsTouched) {
   state.frame.installPath.Set("");
   EXPECT_EQ(CFX_SetupAutoexecBat(state, 1), CFX_E_NO_INSTALL_PATH);

@@ -202,12 +202,13 @@ TEST(RestorePreparationTest, ADriveThatCannotBeLockedWritesNothing) {
   setup.ExpectEverythingGivenBack();
 }
 
-TEST(RestorePreparationTest, ACheckThatDoesNotPassEndsThePreparation) {
+TEST(RestorePreparationTest, AFailedCheckOrFileEndsThePreparation) {
   const struct {
     const char* name;
     const char* keysD;
     const char* script;  // after the confirmation
-    const char* fault;   // a CreateFile that fails, or none
+    const char* call;    // the call that fails, every time, on the file `fault`; or none
+    const char* fault;
     Lines boxes;
     NameList written;
     Lines log;
@@ -216,6 +217,7 @@ TEST(RestorePreparationTest, ACheckThatDoesNotPassEndsThePreparation) {
        "",
        "Check Disk @20 => Cancel",
        nullptr,
+       nullptr,
        {kConfirmBox},
        {},
        {}},
@@ -223,12 +225,14 @@ TEST(RestorePreparationTest, ACheckThatDoesNotPassEndsThePreparation) {
        "disk_error=1\n",
        "error on drive D: => Cancel",
        nullptr,
+       nullptr,
        {kConfirmBox, R"("Tolvane" (OK) "Tolvane is unable to perform the restore. [error -1]")"},
        {},
        {"[0] ChkDsk error 2 on drive D:."}},
       {"the command file cannot be created",
        "",
        "",
+       "CreateFile",
        kCmx,
        {kConfirmBox, R"("Tolvane" (OK) "Tolvane is unable to perform the restore. [error -1005]")"},
        {},
@@ -236,16 +240,41 @@ TEST(RestorePreparationTest, ACheckThatDoesNotPassEndsThePreparation) {
       {"a stub cannot be created",
        "",
        "",
+       "CreateFile",
        "C:\\VNTL\\CPS\\CONFIG.KR",
        {kConfirmBox, R"("Tolvane" (OK) "Tolvane is unable to perform the restore. [error -1005]")"},
        {"CRESTORE.CMX", "MSDOS.KR"},
        {"[5] Error creating C:\\VNTL\\CPS\\CONFIG.KR"}},
+      {"the command file cannot be written",
+       "",
+       "",
+       "WriteFile",
+       kCmx,
+       {kConfirmBox, R"("Tolvane" (OK) "Tolvane is unable to perform the restore. [error -1007]")"},
+       {"CRESTORE.CMX"},
+       {"[5] Unable to write file: C:\\PROGRA~1\\Tolvane\\CRESTORE.CMX"}},
+      {"AUTOEXEC.KR cannot be written",
+       "",
+       "",
+       "WriteFile",
+       "C:\\VNTL\\CPS\\AUTOEXEC.KR",
+       {kConfirmBox, R"("Tolvane" (OK) "Tolvane is unable to perform the restore. [error -1007]")"},
+       {"CRESTORE.CMX", "MSDOS.KR", "CONFIG.KR", "AUTOEXEC.KR"},
+       {"[5] Unable to write file: C:\\VNTL\\CPS\\AUTOEXEC.KR"}},
+      {"AUTOEXEC.BAT cannot be opened",
+       "",
+       "",
+       "CreateFile",
+       "C:\\AUTOEXEC.BAT",
+       {kConfirmBox, R"("Tolvane" (OK) "Tolvane is unable to perform the restore. [error -1004]")"},
+       {"CRESTORE.CMX", "MSDOS.KR", "CONFIG.KR", "AUTOEXEC.KR"},
+       {"[5] Error opening C:\\AUTOEXEC.BAT"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RestoreSetup setup(RestoreMachineIni(c.keysD));
     setup.machine.WriteFile("C:\\WINDOWS\\SCANDSKW.EXE", "");
-    if (c.fault != nullptr) setup.machine.Fail("CreateFile", c.fault, plat::err::kAccessDenied);
+    if (c.call != nullptr) setup.machine.Fail(c.call, c.fault, plat::err::kAccessDenied, true);
     setup.Prepare(std::string("Restore your system => Yes\n") + c.script +
                   "\nunable to perform the restore => OK");
     EXPECT_EQ(setup.Boxes(), c.boxes);
