@@ -42,14 +42,7 @@ std::int32_t WriteTextFile(LibraryState& state, const std::string& path, std::st
   if (CreateFileForWriting(state, path, kCreateFailed, file) != plat::err::kSuccess) {
     return CFX_E_CREATE;
   }
-  std::uint32_t written = 0;
-  plat::Error error = file->Write(text, written);
-  if (error == plat::err::kSuccess && written != text.size()) error = plat::err::kDiskFull;
-  if (error != plat::err::kSuccess) {
-    LogError(state, "Unable to write file: ", path, error);
-    return CFX_E_WRITE;
-  }
-  return 0;
+  return WriteFileText(state, *file, path, text);
 }
 
 /// MSDOS.KR and CONFIG.KR empty, AUTOEXEC.KR holding `line`, in the checkpoint root of the boot
