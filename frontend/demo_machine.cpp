@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "platform/files.h"
 #include "platform/front_end.h"
@@ -102,7 +102,11 @@ bool WriteHostFile(const std::string& path, std::string_view text) {
 std::string ZoneFileRule(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return {};
-  const std::string data(std::istreambuf_iterator<char>(file), {});
+  // Read through the stream buffer: GCC 12 sees a null dereference in the inlined
+  // istreambuf_iterator when optimising (a false positive).
+  std::ostringstream text;
+  text << file.rdbuf();
+  const std::string data = text.str();
   if (data.size() < 6 || data.compare(0, 4, "TZif") != 0 || data[4] < '2') return {};
   if (data.back() != '\n') return {};
   const std::size_t start = data.rfind('\n', data.size() - 2);

@@ -6,10 +6,21 @@
  * else, and CFX_Terminate last. Results are 0 for success and the CFX_E_* codes below for
  * failures the library detects itself, unless a function says otherwise.
  *
- * Plain C (C11 or later, or C++); integers are little-endian, of the widths their types give.
+ * Plain C (C89 or later, or C++); integers are little-endian, of the widths their types give.
+ * docs/api.md is the front ends' reference.
  */
 #ifndef TOLVANE_CFX_H
 #define TOLVANE_CFX_H
+
+/* The version of this interface. An export that changes its meaning or a record that changes
+ * its layout raises the major version (and with it the shared object's name, libcfx.so.N); a
+ * new export raises the minor version; a fix raises the patch level. */
+#define CFX_VERSION_MAJOR 1
+#define CFX_VERSION_MINOR 0
+#define CFX_VERSION_PATCH 0
+/* One number for comparisons, also in #if: CFX_VERSION >= CFX_MAKE_VERSION(1, 0, 0). */
+#define CFX_MAKE_VERSION(major, minor, patch) ((major)*10000 + (minor)*100 + (patch))
+#define CFX_VERSION CFX_MAKE_VERSION(CFX_VERSION_MAJOR, CFX_VERSION_MINOR, CFX_VERSION_PATCH)
 
 #include <stddef.h>
 #include <stdint.h>
@@ -106,10 +117,17 @@ typedef struct CheckpointRecord {
   int32_t spaceKB[32]; /* per drive: KB used, CFX_SPACE_NONE or CFX_SPACE_UNSIZED */
 } CheckpointRecord;
 
-#ifdef __cplusplus
+/* Layout checks at compile time. Before C11 and C++11 an array of negative size, named after
+ * the line, stands in. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
 #define CFX_STATIC_ASSERT static_assert
-#else
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define CFX_STATIC_ASSERT _Static_assert
+#else
+#define CFX_STATIC_ASSERT(condition, message) CFX_STATIC_ASSERT_AT_(condition, __LINE__)
+#define CFX_STATIC_ASSERT_AT_(condition, line) CFX_STATIC_ASSERT_NAMED_(condition, line)
+#define CFX_STATIC_ASSERT_NAMED_(condition, line) \
+  typedef char cfx_layout_check_##line[(condition) ? 1 : -1]
 #endif
 #define CFX_P_ sizeof(void*)
 CFX_STATIC_ASSERT(offsetof(CheckpointRecord, next) == 0, "next");
