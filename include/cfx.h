@@ -576,6 +576,33 @@ CFX_API CFX_ExcludeDirs* CFX_CALL CFX_GetExcludeDirs(void);
 
 /* Restore. */
 
+/* Prepares a restore of the machine to checkpoint `checkpoint` and hands it to the restore
+ * program, which runs from AUTOEXEC.BAT at the next start. Holds the new-checkpoint mutex and
+ * locks `drives` (CFX_ALL_DRIVES: the monitored drives; a drive that cannot be locked is said in
+ * a box and nothing is written), asks the user to confirm, runs CheckDrives, writes the command
+ * file CRESTORE.CMX in the install folder, the files MSDOS.KR, CONFIG.KR and AUTOEXEC.KR in the
+ * checkpoint root of the boot drive (when it is monitored) and the CRESTORE line at the top of
+ * AUTOEXEC.BAT, then asks to restart and, on OK, calls CFX_Restore. Non-zero `vSwitch` writes
+ * the -v switch. The outcome is shown in boxes owned by `owner`; a cancelled check shows
+ * nothing. Returns once the drives are unlocked and the mutex released, also after the restart
+ * was requested. */
+CFX_API void CFX_CALL CFX_PrepareRestore(CFX_HWND owner, uint32_t drives, int32_t checkpoint,
+                                         int32_t vSwitch);
+
+/* Renames the prepared CRESTORE.CMX to CRESTORE.CMD (deleting a CRESTORE.CMD left from before),
+ * waits until drive A: is empty ("Please remove disk from drive A:." until it is) and asks the
+ * system to restart: 0. -1, said in a box owned by the registered window, when the rename
+ * fails. */
+CFX_API int32_t CFX_CALL CFX_Restore(void);
+
+/* With `add` 1 makes the line that starts the restore program the first line of AUTOEXEC.BAT on
+ * the boot drive (inserting it, creating the file when missing, or moving the line that holds
+ * it to the top); with 0 deletes the line that holds it; any other value changes nothing. The
+ * line is found without regard to case. Like start-up, it first points the library at cpc.ini
+ * in the install folder again. 0, CFX_E_NO_INSTALL_PATH, or CFX_E_OPEN, CFX_E_READ,
+ * CFX_E_NO_MEMORY, CFX_E_WRITE for AUTOEXEC.BAT. */
+CFX_API int32_t CFX_CALL CFX_SetupAutoexecBat(int32_t add);
+
 /* The pre-restore check, in the library's check dialog owned by the registered window: every
  * monitored drive is checked for errors (ScanDisk is offered for a drive in error), then the
  * checkpoints on the way from the current one to the restore target (the checkpoint the restore

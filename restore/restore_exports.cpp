@@ -3,7 +3,10 @@
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
+#include "frame/window_handle.h"
+#include "restore/autoexec_bat.h"
 #include "restore/disk_check_dialog.h"
+#include "restore/restore_preparation.h"
 #include "restore/transition_list.h"
 
 extern "C" {
@@ -18,6 +21,22 @@ int32_t CFX_CALL CFX_MakeCpTransitionList(int32_t from, int32_t to, CFX_Transiti
 // Giving a list back needs nothing of the library: also after CFX_Terminate.
 void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list) {
   cfx::CFX_FreeCpTransitionList(list);
+}
+
+void CFX_CALL CFX_PrepareRestore(CFX_HWND owner, uint32_t drives, int32_t checkpoint,
+                                 int32_t vSwitch) {
+  cfx::GuardExport([&] {
+    cfx::CFX_PrepareRestore(cfx::ProcessState(), cfx::ToHWnd(owner), drives, checkpoint, vSwitch);
+  });
+}
+
+int32_t CFX_CALL CFX_Restore(void) {
+  return cfx::GuardExport<int32_t>(-1, [] { return cfx::CFX_Restore(cfx::ProcessState()); });
+}
+
+int32_t CFX_CALL CFX_SetupAutoexecBat(int32_t add) {
+  return cfx::GuardExport<int32_t>(
+      CFX_E_NO_MEMORY, [&] { return cfx::CFX_SetupAutoexecBat(cfx::ProcessState(), add); });
 }
 
 int32_t CFX_CALL CheckDrives(void) {

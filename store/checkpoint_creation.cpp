@@ -17,7 +17,6 @@
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "platform/system.h"
 #include "platform/ui.h"
 #include "resources/string_format.h"
 #include "resources/string_table.h"
@@ -96,8 +95,7 @@ void PrepareForRestart(LibraryState& state, std::int32_t number, DriveSet droppe
   state.frame.restartPending = true;
   RecordDrivesToClean(state, dropped);
   CFX_WriteIniString(state, kIniSection, "checkPointN", Format("%08X", number));
-  WaitForFloppyRemoval(state);
-  state.machine.system().ExitWindows(plat::exit_windows::kReboot);
+  RestartWindows(state);
 }
 
 }  // namespace
