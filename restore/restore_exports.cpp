@@ -25,18 +25,22 @@ void CFX_CALL CFX_FreeCpTransitionList(CFX_Transition* list) {
 
 void CFX_CALL CFX_PrepareRestore(CFX_HWND owner, uint32_t drives, int32_t checkpoint,
                                  int32_t vSwitch) {
-  cfx::GuardExport([&] {
-    cfx::CFX_PrepareRestore(cfx::ProcessState(), cfx::ToHWnd(owner), drives, checkpoint, vSwitch);
+  cfx::GuardStartedExport([&](auto& state) {
+    cfx::CFX_PrepareRestore(state, cfx::ToHWnd(owner), drives, checkpoint, vSwitch);
   });
 }
 
 int32_t CFX_CALL CFX_Restore(void) {
-  return cfx::GuardExport<int32_t>(-1, [] { return cfx::CFX_Restore(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(-1, [](auto& state) { return cfx::CFX_Restore(state); });
 }
 
+// Outside the library's life -1, which no edit of the file gives; memory exhausted on the way
+// out is the memory error the function reports itself.
 int32_t CFX_CALL CFX_SetupAutoexecBat(int32_t add) {
-  return cfx::GuardExport<int32_t>(
-      CFX_E_NO_MEMORY, [&] { return cfx::CFX_SetupAutoexecBat(cfx::ProcessState(), add); });
+  return cfx::GuardExport<int32_t>(CFX_E_NO_MEMORY, [&] {
+    cfx::LibraryState& state = cfx::ProcessState();
+    return cfx::IsStarted(state) ? cfx::CFX_SetupAutoexecBat(state, add) : -1;
+  });
 }
 
 int32_t CFX_CALL CheckDrives(void) {

@@ -12,6 +12,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
@@ -114,7 +115,7 @@ TEST(AutoexecEditTest, EachCase) {
 
 TEST_F(AutoexecTest, AddingTwiceLeavesTheFileAfterTheFirstTime) {
   machine.WriteFile(kAutoexec, "@ECHO OFF\r\n");
-  const ScopedProcessState scope(state);
+  const ExportScope scope(state);
   EXPECT_EQ(::CFX_SetupAutoexecBat(1), 0);
   RefuseRewrite(*this);
   EXPECT_EQ(::CFX_SetupAutoexecBat(1), 0);

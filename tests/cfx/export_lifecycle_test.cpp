@@ -65,7 +65,17 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
     EXPECT_EQ(::CFX_CreateBootDisk(nullptr, nullptr), -1);
     EXPECT_EQ(::CFX_DoEmergencyDiskWarning(nullptr), -1);
     EXPECT_EQ(::CFX_ChangeLimits(1u << kC, 0xFFFFFFFF, nullptr, 1), -1);
+    const std::uint64_t boxes = machine->faults().Count("MessageBox");
+    ::CFX_PrepareRestore(nullptr, 1u << kC, 7, 0);
+    EXPECT_EQ(::CFX_Restore(), -1);
     EXPECT_EQ(machine->faults().Count("DialogBox"), dialogs);
+    EXPECT_EQ(machine->faults().Count("MessageBox"), boxes);
+    const auto autoexec = [&] {
+      return machine.Exists("C:\\AUTOEXEC.BAT") ? machine.ReadFile("C:\\AUTOEXEC.BAT") : "";
+    };
+    const std::string autoexecBefore = autoexec();
+    EXPECT_EQ(::CFX_SetupAutoexecBat(1), -1);
+    EXPECT_EQ(autoexec(), autoexecBefore);
     EXPECT_EQ(::CFX_SetExcludeDirs("C:\\DATA\0"), -1);
     EXPECT_EQ(::CFX_GetExcludeDirs(), nullptr);
     EXPECT_EQ(::CFX_GetSchedule(), nullptr);

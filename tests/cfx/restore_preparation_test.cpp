@@ -18,6 +18,7 @@
 #include "frame/process_state.h"
 #include "platform/threads.h"
 #include "tests/cfx/catalogue_fixture.h"
+#include "tests/cfx/export_scope.h"
 
 namespace cfx {
 namespace {
@@ -144,7 +145,7 @@ TEST(RestorePreparationTest, EachAnswerWithTheFilesItLeaves) {
     RestoreSetup setup;
     setup.Script(c.script);
     {
-      const ScopedProcessState scope(setup.state);
+      const ExportScope scope(setup.state);
       ::CFX_PrepareRestore(nullptr, CFX_ALL_DRIVES, 5, 0);
     }
     EXPECT_EQ(setup.Boxes(), c.boxes);
@@ -311,7 +312,7 @@ TEST(RestoreTest, ACommandFileLeftFromBeforeIsReplaced) {
 TEST(RestoreTest, WithoutAPreparedCommandFileTheRestoreCannotBegin) {
   RestoreSetup setup;
   setup.Script("Unable to begin restore => OK");
-  const ScopedProcessState scope(setup.state);
+  const ExportScope scope(setup.state);
   EXPECT_EQ(::CFX_Restore(), -1);
   EXPECT_EQ(setup.ErrorLog(),
             Lines{"[2] Unable to rename file:C:\\PROGRA~1\\Tolvane\\CRESTORE.CMX"});
