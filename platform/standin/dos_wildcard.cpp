@@ -1,5 +1,6 @@
 #include "platform/standin/dos_wildcard.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,21 @@ bool HasWildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
-bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
-  const std::string expr = Translate(pattern);
+DosPattern::DosPattern(std::string_view pattern) : expr_(Translate(pattern)) {
+  states_.resize(expr_.size() + 1);
+  next_.resize(expr_.size() + 1);
+}
+
+bool DosPattern::Matches(std::string_view name) {
+  if (expr_ == "*") return true;
+  const std::string& expr = expr_;
   const std::size_t n = expr.size();
   const std::size_t lastDot = name.rfind('.');
   // A simulation of the pattern as an automaton: `states[i]` is true when the first i parts
   // of the expression can match the name read so far.
-  std::string states(n + 1, '\0'), next(n + 1, '\0');
-  auto close = [&](std::string& s, std::size_t pos) {
+  std::vector<char>& states = states_;
+  std::vector<char>& next = next_;
+  auto close = [&](std::vector<char>& s, std::size_t pos) {
     bool atEnd = pos == name.size();
     bool atDot = !atEnd && name[pos] == '.';
     for (std::size_t i = 0; i < n; ++i) {
@@ -59,10 +67,11 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
       }
     }
   };
+  std::fill(states.begin(), states.end(), 0);
   states[0] = 1;
   close(states, 0);
   for (std::size_t pos = 0; pos < name.size(); ++pos) {
-    next.assign(n + 1, '\0');
+    std::fill(next.begin(), next.end(), 0);
     char c = Fold(name[pos]);
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -88,6 +97,10 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
     close(states, pos + 1);
   }
   return states[n] != 0;
+}
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+  return DosPattern(pattern).Matches(name);
 }
 
 bool MatchesPathPattern(std::string_view pattern, std::string_view path) {

@@ -1,7 +1,9 @@
 // DOS wildcards: the search patterns of FindFirstFile, and the path patterns of injected faults.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::standin {
 
@@ -9,6 +11,18 @@ namespace plat::standin {
 /// case: `*` any run, `?` one character (or none before a dot or at the end), `*.*` every
 /// name, `*.` names without an extension, `*.PAR` names whose last extension is PAR.
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+/// A search pattern made ready once, for matching every name of a folder without allocating.
+class DosPattern {
+ public:
+  explicit DosPattern(std::string_view pattern);
+  /// MatchesDosPattern with this pattern.
+  bool Matches(std::string_view name);
+
+ private:
+  std::string expr_;
+  std::vector<char> states_, next_;  // the automaton's states, kept between names
+};
 
 /// True when `pattern` has a `*` or `?`.
 bool HasWildcards(std::string_view pattern);

@@ -1,5 +1,6 @@
 #include "platform/standin/files_service.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,34 +81,41 @@ Error CheckReplaceable(const ResolvedPath& src, const ResolvedPath& dst) {
   return WithDeleteAccess(fd.get(), [] { return err::kSuccess; });
 }
 
-/// The folder a search lists, open: its entry resolved in its own parent (`.` and `..` need
-/// both).
-struct SearchFolder {
+/// Opens the folder a search lists, for reading. Its path as written, every name in the case
+/// given and no link on the way, is one openat2 and what the library's own paths are; only
+/// when that fails is each name looked up without regard to case or by its alias.
+Error OpenSearchFolder(DrivePaths& paths, const DosPath& dos, UniqueFd& folder) {
+  const int root = paths.RootFd(dos.drive);
+  if (root < 0) return err::kPathNotFound;
+  std::string written;
+  for (const std::string& part : dos.parts) {
+    if (!written.empty()) written += '/';
+    written += part;
+  }
+  folder = UniqueFd(OpenBeneath(root, written, O_RDONLY | O_DIRECTORY));
+  if (folder.valid()) return err::kSuccess;
   ResolvedPath entry;
-  UniqueFd fd;
-};
-
-Error OpenSearchFolder(DrivePaths& paths, const DosPath& dos, SearchFolder& folder) {
-  if (Error e = paths.Resolve(dos, folder.entry)) return e;
-  if (!folder.entry.exists) return err::kPathNotFound;
+  if (Error e = paths.Resolve(dos, entry)) return e;
+  if (!entry.exists) return err::kPathNotFound;
   struct stat st {};
-  if (paths.Follow(folder.entry, st, &folder.fd) != err::kSuccess || !S_ISDIR(st.st_mode)) {
+  UniqueFd found;
+  if (paths.Follow(entry, st, &found) != err::kSuccess || !S_ISDIR(st.st_mode)) {
     return err::kPathNotFound;
   }
-  return err::kSuccess;
+  folder = UniqueFd(::openat(found.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() ? err::kSuccess : err::kPathNotFound;
 }
 
 /// What a search reports of an entry of the folder: a link, never followed, shows as a plain
 /// empty file; nothing for an entry that is no file, folder or link.
-std::optional<FindData> FoundEntry(const SearchFolder& folder, const std::string& name,
-                                   const std::string& alias) {
+std::optional<FindData> FoundEntry(int folder, const char* name, const std::string& alias) {
   struct stat st {};
-  if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   std::optional<std::uint32_t> stored;
   if (S_ISLNK(st.st_mode)) {
     st.st_size = 0;
   } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-    stored = ReadStoredAttributesAt(folder.fd.get(), name);
+    stored = ReadStoredAttributesAt(folder, name);
   } else {
     return std::nullopt;
   }
@@ -121,13 +129,13 @@ std::optional<FindData> FoundEntry(const SearchFolder& folder, const std::string
 }
 
 /// A search for one name without wildcards: the entry of that name or alias.
-Error FindNamed(DrivePaths& paths, const SearchFolder& folder, const std::string& name,
+Error FindNamed(DrivePaths& paths, int folder, const std::string& name,
                 std::vector<FindData>& found) {
   struct stat st {};
-  auto actual = paths.LookupName(folder.fd.get(), name, st);
+  auto actual = paths.LookupName(folder, name, st);
   if (!actual) return err::kFileNotFound;
-  auto alias = paths.cache().AliasOf(folder.fd.get(), *actual);
-  if (auto data = FoundEntry(folder, *actual, alias.value_or(std::string()))) {
+  auto alias = paths.cache().AliasOf(folder, *actual);
+  if (auto data = FoundEntry(folder, actual->c_str(), alias.value_or(std::string()))) {
     found.push_back(std::move(*data));
   }
   return err::kSuccess;
@@ -148,14 +156,14 @@ void SortByName(std::vector<FindData>& found) {
 }
 
 /// A search with wildcards: the entries whose name or alias matches, sorted by name.
-Error FindMatching(DrivePaths& paths, const SearchFolder& folder, const std::string& pattern,
+Error FindMatching(DrivePaths& paths, int folder, const std::string& pattern,
                    std::vector<FindData>& found) {
   std::vector<DirCache::Entry> listing;
-  if (!paths.cache().List(folder.fd.get(), listing)) return err::kPathNotFound;
+  if (!paths.cache().List(folder, listing)) return err::kPathNotFound;
+  DosPattern matcher(pattern);
   for (const auto& entry : listing) {
-    if (MatchesDosPattern(pattern, entry.name) ||
-        (!entry.alias.empty() && MatchesDosPattern(pattern, entry.alias))) {
-      if (auto data = FoundEntry(folder, entry.name, entry.alias)) {
+    if (matcher.Matches(entry.name) || (!entry.alias.empty() && matcher.Matches(entry.alias))) {
+      if (auto data = FoundEntry(folder, entry.name.c_str(), entry.alias)) {
         found.push_back(std::move(*data));
       }
     }
@@ -164,15 +172,52 @@ Error FindMatching(DrivePaths& paths, const SearchFolder& folder, const std::str
   return err::kSuccess;
 }
 
+/// A search with wildcards read straight from the kernel (getdents64 with the entries' types),
+/// for a folder whose names are all short names: none has an alias to number or match, so the
+/// listing cache is not needed. False, with nothing found, when a name needs an alias (the
+/// caller then searches through the cache) or the folder cannot be read.
+bool FindMatchingShortNames(int folder, const std::string& pattern, std::vector<FindData>& found) {
+  DosPattern matcher(pattern);
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const ssize_t n = ::getdents64(folder, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      found.clear();
+      return false;
+    }
+    if (n == 0) break;
+    for (ssize_t off = 0; off < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + off);
+      off += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      const unsigned char type = entry->d_type;
+      // Pipes, sockets and devices are no files of the machine, nor names Windows refuses.
+      if (type != DT_UNKNOWN && type != DT_REG && type != DT_DIR && type != DT_LNK) continue;
+      if (!IsValidDosName(name)) continue;  // also `.` and `..`
+      if (!IsShortName(name)) {
+        found.clear();
+        return false;
+      }
+      if (!matcher.Matches(name)) continue;
+      if (auto data = FoundEntry(folder, entry->d_name, std::string())) {
+        found.push_back(std::move(*data));
+      }
+    }
+  }
+  SortByName(found);
+  return true;
+}
+
 /// `.` and `..` of a folder below a root, those the pattern matches.
-std::vector<FindData> DotEntries(const SearchFolder& folder, const std::string& pattern) {
+std::vector<FindData> DotEntries(int folder, const std::string& pattern) {
   std::vector<FindData> dots;
+  DosPattern matcher(pattern);
   for (const char* dot : {".", ".."}) {
-    if (!MatchesDosPattern(pattern, dot)) continue;
+    if (!matcher.Matches(dot)) continue;
     struct stat st {};
-    int fd = dot[1] == '\0' ? folder.fd.get() : folder.entry.parentFd;
-    if (::fstat(fd, &st) != 0) continue;
-    std::optional<std::uint32_t> stored = ReadStoredAttributes(FdPath(fd), true);
+    if (::fstatat(folder, dot, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    std::optional<std::uint32_t> stored = ReadStoredAttributesAt(folder, dot);
     FindData data;
     data.attributes = DosAttributes(st, stored);
     data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
@@ -234,7 +279,10 @@ Error FilesService::OpenExisting(ResolvedPath& path, const OpenRequest& request,
     std::uint32_t kept = oldStored.value_or(0) & (attr::kHidden | attr::kSystem);
     if (request.strictAttributes && (kept & ~request.attributes) != 0) return err::kAccessDenied;
   }
-  out.fd = UniqueFd(OpenBeneath(path.rootFd, path.Relative(), changes ? O_RDWR : O_RDONLY));
+  // The folder was resolved beneath the drive already: the name alone is opened in it, still
+  // without following a link put in its place meanwhile.
+  out.fd = UniqueFd(::openat(path.parentFd, path.name.c_str(),
+                             (changes ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC));
   if (!out.fd.valid()) return ErrnoError();
   return err::kSuccess;
 }
@@ -326,16 +374,18 @@ Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entrie
   DosPath folderDos = call.dos;
   folderDos.parts.pop_back();
   folderDos.trailingSeparator = false;
-  SearchFolder folder;
+  UniqueFd folder;
   if (Error e = OpenSearchFolder(paths_, folderDos, folder)) return e;
 
   std::vector<FindData> found;
   if (!HasWildcards(pat)) {
-    if (Error e = FindNamed(paths_, folder, pat, found)) return e;
+    if (Error e = FindNamed(paths_, folder.get(), pat, found)) return e;
   } else {
-    if (Error e = FindMatching(paths_, folder, pat, found)) return e;
+    if (!FindMatchingShortNames(folder.get(), pat, found)) {
+      if (Error e = FindMatching(paths_, folder.get(), pat, found)) return e;
+    }
     if (!folderDos.IsRoot()) {
-      std::vector<FindData> dots = DotEntries(folder, pat);
+      std::vector<FindData> dots = DotEntries(folder.get(), pat);
       found.insert(found.begin(), dots.begin(), dots.end());
     }
   }
