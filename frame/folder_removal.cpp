@@ -48,7 +48,10 @@ void RemoveFolderTree(LibraryState& state, std::string_view path, bool removeFol
   }
   plat::Files& files = state.machine.files();
   std::vector<plat::FindData> entries;
-  if (files.Find(folder + "\\*.*", entries) != plat::err::kSuccess) entries.clear();
+  // Each entry's kind and read-only bit are all the removal needs of it.
+  if (files.FindEx(folder + "\\*.*", plat::FindDetail::kStatus, entries) != plat::err::kSuccess) {
+    entries.clear();
+  }
   const bool strip = depth == 0 && !removeFolder;
   for (const plat::FindData& entry : entries) {
     const std::string entryPath = folder + "\\" + entry.name;
@@ -82,7 +85,10 @@ bool DeleteFileForced(LibraryState& state, std::string_view path, std::uint32_t 
 std::uint32_t CountFiles(LibraryState& state, std::string_view path) {
   const std::string folder(path);
   std::vector<plat::FindData> entries;
-  if (state.machine.files().Find(folder + "\\*.*", entries) != plat::err::kSuccess) return 0;
+  if (state.machine.files().FindEx(folder + "\\*.*", plat::FindDetail::kKinds, entries) !=
+      plat::err::kSuccess) {
+    return 0;
+  }
   std::uint32_t count = 0;
   for (const plat::FindData& entry : entries) {
     if ((entry.attributes & plat::attr::kDirectory) == 0) {

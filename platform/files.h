@@ -58,6 +58,18 @@ struct FindData {
   std::string shortName;  ///< 8.3 alias; empty when the long name is a valid 8.3 name
 };
 
+/// How much of each entry a search fills in: a walk that needs less asks for less, and the
+/// machine then reads less of each entry.
+enum class FindDetail : std::uint32_t {
+  kFull = 0,  ///< everything FindData has
+  /// Everything but the bits kept apart from the entry's status (hidden, system, archive, and
+  /// read-only of a folder): the attributes hold the directory bit and a file's read-only bit,
+  /// else kNormal.
+  kStatus = 1,
+  /// Names, aliases and the directory bit alone (else kNormal); size and time are 0.
+  kKinds = 2,
+};
+
 /// An open file. Destroying it closes it.
 class TV_PLATFORM_API File {
  public:
@@ -101,6 +113,10 @@ class TV_PLATFORM_API Files {
   /// an unused number and creates the file.
   virtual Error GetTempFileName(std::string_view folder, std::string_view prefix,
                                 std::uint32_t unique, std::string& path) = 0;
+  /// Find with only the detail asked for (the same entries, in the same order, with the same
+  /// errors, and the same call to the fault checks).
+  virtual Error FindEx(std::string_view pattern, FindDetail detail,
+                       std::vector<FindData>& entries) = 0;
 };
 
 /// Reads a whole file (at most `limit` bytes) into `text`.

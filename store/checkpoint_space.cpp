@@ -18,7 +18,10 @@ namespace {
 /// The KB the first space marker of the folder names, if it has one whose name is a number.
 std::optional<std::uint32_t> MarkedSpace(LibraryState& state, const std::string& folder) {
   std::vector<plat::FindData> found;
-  if (state.machine.files().Find(folder + "\\*.spc", found) != plat::err::kSuccess) return {};
+  if (state.machine.files().FindEx(folder + "\\*.spc", plat::FindDetail::kKinds, found) !=
+      plat::err::kSuccess) {
+    return {};
+  }
   for (const plat::FindData& entry : found) {
     if (const std::optional<std::uint32_t> size = ReadHex(entry.name)) return size;
   }

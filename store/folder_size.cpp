@@ -61,7 +61,10 @@ std::uint32_t GetClusterSize(LibraryState& state, char letter) {
 std::uint32_t SumAllocatedSize(LibraryState& state, std::string_view folder, std::uint32_t unit) {
   const std::string path(folder);
   std::vector<plat::FindData> entries;
-  if (state.machine.files().Find(path + "\\*.*", entries) != plat::err::kSuccess) return 0;
+  if (state.machine.files().FindEx(path + "\\*.*", plat::FindDetail::kStatus, entries) !=
+      plat::err::kSuccess) {
+    return 0;
+  }
   std::uint32_t sum = 0;
   for (const plat::FindData& entry : entries) {
     if ((entry.attributes & plat::attr::kDirectory) != 0) {

@@ -22,7 +22,8 @@ std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t nu
 
 std::int32_t ReadParentMarker(LibraryState& state, std::string_view folder) {
   std::vector<plat::FindData> found;
-  if (state.machine.files().Find(std::string(folder) + "\\*.PAR", found) != plat::err::kSuccess) {
+  if (state.machine.files().FindEx(std::string(folder) + "\\*.PAR", plat::FindDetail::kKinds,
+                                   found) != plat::err::kSuccess) {
     return -1;
   }
   // A parent marker is a file: a folder of such a name is none.

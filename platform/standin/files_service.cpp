@@ -106,36 +106,57 @@ Error OpenSearchFolder(DrivePaths& paths, const DosPath& dos, UniqueFd& folder) 
   return folder.valid() ? err::kSuccess : err::kPathNotFound;
 }
 
-/// What a search reports of an entry of the folder: a link, never followed, shows as a plain
-/// empty file; nothing for an entry that is no file, folder or link.
-std::optional<FindData> FoundEntry(int folder, const char* name, const std::string& alias) {
+/// The attributes of an entry from its status alone: the directory bit, and read-only of a
+/// file (its owner-write bit).
+std::uint32_t StatusAttributes(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return attr::kDirectory;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return attr::kReadOnly;
+  return attr::kNormal;
+}
+
+/// What a search reports of an entry of the folder, with the detail asked for: a link, never
+/// followed, shows as a plain empty file; nothing for an entry that is no file, folder or
+/// link. `type` is the entry's type from the folder's listing (DT_UNKNOWN when not known).
+std::optional<FindData> FoundEntry(int folder, const char* name, const std::string& alias,
+                                   FindDetail detail, unsigned char type = DT_UNKNOWN) {
+  FindData data;
+  if (detail == FindDetail::kKinds && type != DT_UNKNOWN) {
+    // The listing tells the kind: nothing more to read.
+    data.attributes = type == DT_DIR ? attr::kDirectory : attr::kNormal;
+    data.name = name;
+    data.shortName = alias;
+    return data;
+  }
   struct stat st {};
   if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-  std::optional<std::uint32_t> stored;
-  if (S_ISLNK(st.st_mode)) {
-    st.st_size = 0;
-  } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-    stored = ReadStoredAttributesAt(folder, name);
-  } else {
-    return std::nullopt;
-  }
-  FindData data;
-  data.attributes = DosAttributes(st, stored);
-  data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-  data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
+  if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
   data.name = name;
   data.shortName = alias;
+  if (detail == FindDetail::kKinds) {
+    data.attributes = S_ISDIR(st.st_mode) ? attr::kDirectory : attr::kNormal;
+    return data;
+  }
+  if (S_ISLNK(st.st_mode)) st.st_size = 0;
+  if (detail == FindDetail::kFull) {
+    std::optional<std::uint32_t> stored;
+    if (!S_ISLNK(st.st_mode)) stored = ReadStoredAttributesAt(folder, name);
+    data.attributes = DosAttributes(st, stored);
+  } else {
+    data.attributes = StatusAttributes(st);
+  }
+  data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+  data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
   return data;
 }
 
 /// A search for one name without wildcards: the entry of that name or alias.
-Error FindNamed(DrivePaths& paths, int folder, const std::string& name,
+Error FindNamed(DrivePaths& paths, int folder, const std::string& name, FindDetail detail,
                 std::vector<FindData>& found) {
   struct stat st {};
   auto actual = paths.LookupName(folder, name, st);
   if (!actual) return err::kFileNotFound;
   auto alias = paths.cache().AliasOf(folder, *actual);
-  if (auto data = FoundEntry(folder, actual->c_str(), alias.value_or(std::string()))) {
+  if (auto data = FoundEntry(folder, actual->c_str(), alias.value_or(std::string()), detail)) {
     found.push_back(std::move(*data));
   }
   return err::kSuccess;
@@ -156,14 +177,14 @@ void SortByName(std::vector<FindData>& found) {
 }
 
 /// A search with wildcards: the entries whose name or alias matches, sorted by name.
-Error FindMatching(DrivePaths& paths, int folder, const std::string& pattern,
+Error FindMatching(DrivePaths& paths, int folder, const std::string& pattern, FindDetail detail,
                    std::vector<FindData>& found) {
   std::vector<DirCache::Entry> listing;
   if (!paths.cache().List(folder, listing)) return err::kPathNotFound;
   DosPattern matcher(pattern);
   for (const auto& entry : listing) {
     if (matcher.Matches(entry.name) || (!entry.alias.empty() && matcher.Matches(entry.alias))) {
-      if (auto data = FoundEntry(folder, entry.name.c_str(), entry.alias)) {
+      if (auto data = FoundEntry(folder, entry.name.c_str(), entry.alias, detail)) {
         found.push_back(std::move(*data));
       }
     }
@@ -176,7 +197,8 @@ Error FindMatching(DrivePaths& paths, int folder, const std::string& pattern,
 /// for a folder whose names are all short names: none has an alias to number or match, so the
 /// listing cache is not needed. False, with nothing found, when a name needs an alias (the
 /// caller then searches through the cache) or the folder cannot be read.
-bool FindMatchingShortNames(int folder, const std::string& pattern, std::vector<FindData>& found) {
+bool FindMatchingShortNames(int folder, const std::string& pattern, FindDetail detail,
+                            std::vector<FindData>& found) {
   DosPattern matcher(pattern);
   alignas(8) char buffer[32768];
   for (;;) {
@@ -200,7 +222,7 @@ bool FindMatchingShortNames(int folder, const std::string& pattern, std::vector<
         return false;
       }
       if (!matcher.Matches(name)) continue;
-      if (auto data = FoundEntry(folder, entry->d_name, std::string())) {
+      if (auto data = FoundEntry(folder, entry->d_name, std::string(), detail, type)) {
         found.push_back(std::move(*data));
       }
     }
@@ -210,19 +232,14 @@ bool FindMatchingShortNames(int folder, const std::string& pattern, std::vector<
 }
 
 /// `.` and `..` of a folder below a root, those the pattern matches.
-std::vector<FindData> DotEntries(int folder, const std::string& pattern) {
+std::vector<FindData> DotEntries(int folder, const std::string& pattern, FindDetail detail) {
   std::vector<FindData> dots;
   DosPattern matcher(pattern);
   for (const char* dot : {".", ".."}) {
     if (!matcher.Matches(dot)) continue;
-    struct stat st {};
-    if (::fstatat(folder, dot, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    std::optional<std::uint32_t> stored = ReadStoredAttributesAt(folder, dot);
-    FindData data;
-    data.attributes = DosAttributes(st, stored);
-    data.lastWriteTime = FileTimeFromTimespec(st.st_mtim);
-    data.name = dot;
-    dots.push_back(std::move(data));
+    if (auto data = FoundEntry(folder, dot, std::string(), detail, DT_DIR)) {
+      dots.push_back(std::move(*data));
+    }
   }
   return dots;
 }
@@ -365,6 +382,11 @@ Error FilesService::Open(std::string_view text, std::uint32_t desiredAccess,
 }
 
 Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entries) {
+  return FindEx(pattern, FindDetail::kFull, entries);
+}
+
+Error FilesService::FindEx(std::string_view pattern, FindDetail detail,
+                           std::vector<FindData>& entries) {
   entries.clear();
   CallPath call(pattern, true);
   if (Error e = StartCall(machine_, "FindFirstFile", call)) return e;
@@ -379,13 +401,13 @@ Error FilesService::Find(std::string_view pattern, std::vector<FindData>& entrie
 
   std::vector<FindData> found;
   if (!HasWildcards(pat)) {
-    if (Error e = FindNamed(paths_, folder.get(), pat, found)) return e;
+    if (Error e = FindNamed(paths_, folder.get(), pat, detail, found)) return e;
   } else {
-    if (!FindMatchingShortNames(folder.get(), pat, found)) {
-      if (Error e = FindMatching(paths_, folder.get(), pat, found)) return e;
+    if (!FindMatchingShortNames(folder.get(), pat, detail, found)) {
+      if (Error e = FindMatching(paths_, folder.get(), pat, detail, found)) return e;
     }
     if (!folderDos.IsRoot()) {
-      std::vector<FindData> dots = DotEntries(folder.get(), pat);
+      std::vector<FindData> dots = DotEntries(folder.get(), pat, detail);
       found.insert(found.begin(), dots.begin(), dots.end());
     }
   }

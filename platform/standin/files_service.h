@@ -34,6 +34,8 @@ class FilesService final : public Files {
   Error GetShortPathName(std::string_view path, std::string& shortPath) override;
   Error GetTempFileName(std::string_view folder, std::string_view prefix, std::uint32_t unique,
                         std::string& path) override;
+  Error FindEx(std::string_view pattern, FindDetail detail,
+               std::vector<FindData>& entries) override;
 
  private:
   struct HostOpen {
