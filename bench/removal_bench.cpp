@@ -80,11 +80,12 @@ Bench& TheBench() {
 }
 
 /// Builds the tree again, outside the timing, and writes it out to the disk first so that its
-/// write-back does not fall into the removal's time.
+/// write-back does not fall into the removal's time (only the file system of the tree: the
+/// other file systems of the host are no part of the benchmark).
 void Rebuild(benchmark::State& state, const Bench& b) {
   state.PauseTiming();
   BuildTree(b);
-  if (std::system("sync") != 0) state.SkipWithError("sync failed");
+  if (std::system(("sync -f '" + b.folder + "'").c_str()) != 0) state.SkipWithError("sync failed");
   state.ResumeTiming();
 }
 

@@ -1,6 +1,8 @@
 // Searching folders with DOS patterns, long names and 8.3 aliases alike.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/test_machine.h"
 
 namespace plat::standin {
@@ -85,6 +87,97 @@ TEST(FindTest, ListsWhatAnotherProgramChangedSinceTheLastSearch) {
   ASSERT_EQ(files.MoveFile("C:\\CPS\\00001A", "C:\\CPS\\00001A.DEL"), 0u);
   ASSERT_EQ(files.Find("C:\\CPS\\*.*", found), 0u);
   EXPECT_EQ(Names(found), (std::vector<std::string>{".", "..", "00001A.DEL", "00001B"}));
+}
+
+// FindEx gives the entries Find gives, in the same order, with less of each: the same whether
+// the folder is read straight from the kernel (short names, path as written) or through the
+// listing of names (aliases, another case).
+TEST(FindTest, LighterDetailsGiveTheSameEntriesWithLess) {
+  TestMachine m;
+  Files& files = m->files();
+  ASSERT_EQ(files.CreateDirectory("C:\\T"), 0u);
+  ASSERT_EQ(files.CreateDirectory("C:\\T\\SHORT"), 0u);
+  ASSERT_EQ(files.CreateDirectory("C:\\T\\LONG"), 0u);
+  for (const char* folder : {"C:\\T\\SHORT\\", "C:\\T\\LONG\\"}) {
+    const std::string f(folder);
+    ASSERT_EQ(WriteWholeFile(files, f + "DATA.BIN", "12345"), 0u);
+    ASSERT_EQ(files.SetAttributes(f + "DATA.BIN", attr::kHidden), 0u);
+    ASSERT_EQ(WriteWholeFile(files, f + "FIXED.TXT", "1"), 0u);
+    ASSERT_EQ(files.SetAttributes(f + "FIXED.TXT", attr::kReadOnly), 0u);
+    ASSERT_EQ(files.CreateDirectory(f + "SUB"), 0u);
+    ASSERT_EQ(files.SetAttributes(f + "SUB", attr::kReadOnly), 0u);
+    // A link to a folder is a plain file to every search: no walk enters it.
+    std::filesystem::create_directory_symlink("SUB", m.HostPath(f + "LINK"));
+  }
+  ASSERT_EQ(WriteWholeFile(files, "C:\\T\\LONG\\A Long Name.text", "abc"), 0u);
+
+  for (const char* pattern : {"C:\\T\\SHORT\\*.*", "c:\\t\\short\\*.*", "C:\\T\\LONG\\*.*",
+                              "C:\\T\\LONG\\*.TEX", "C:\\T\\SHORT\\D*", "C:\\T\\SHORT\\LINK"}) {
+    std::vector<FindData> full;
+    ASSERT_EQ(files.Find(pattern, full), 0u) << pattern;
+    for (FindDetail detail : {FindDetail::kFull, FindDetail::kStatus, FindDetail::kKinds}) {
+      std::vector<FindData> found;
+      ASSERT_EQ(files.FindEx(pattern, detail, found), 0u) << pattern;
+      ASSERT_EQ(Names(found), Names(full)) << pattern;
+      for (std::size_t i = 0; i < full.size(); ++i) {
+        const FindData& want = full[i];
+        const FindData& got = found[i];
+        SCOPED_TRACE(std::string(pattern) + " " + want.name);
+        EXPECT_EQ(got.shortName, want.shortName);
+        const bool folder = (want.attributes & attr::kDirectory) != 0;
+        switch (detail) {
+          case FindDetail::kFull:
+            EXPECT_EQ(got.attributes, want.attributes);
+            EXPECT_EQ(got.size, want.size);
+            EXPECT_EQ(got.lastWriteTime, want.lastWriteTime);
+            break;
+          case FindDetail::kStatus:
+            EXPECT_EQ(got.attributes, folder                                ? attr::kDirectory
+                                      : (want.attributes & attr::kReadOnly) ? attr::kReadOnly
+                                                                            : attr::kNormal);
+            EXPECT_EQ(got.size, want.size);
+            EXPECT_EQ(got.lastWriteTime, want.lastWriteTime);
+            break;
+          case FindDetail::kKinds:
+            EXPECT_EQ(got.attributes, folder ? attr::kDirectory : attr::kNormal);
+            EXPECT_EQ(got.size, 0u);
+            EXPECT_EQ(got.lastWriteTime, 0u);
+            break;
+        }
+      }
+    }
+  }
+
+  // The errors and the fault checks are those of Find.
+  std::vector<FindData> found;
+  EXPECT_EQ(files.FindEx("C:\\T\\NOPE\\*.*", FindDetail::kKinds, found), err::kPathNotFound);
+  EXPECT_EQ(files.FindEx("C:\\T\\SHORT\\LINK\\*.*", FindDetail::kKinds, found), err::kPathNotFound);
+  EXPECT_EQ(files.FindEx("C:\\T\\SHORT\\*.XYZ", FindDetail::kStatus, found), err::kFileNotFound);
+  m->faults().Add({"FindFirstFile", "C:\\T\\SHORT\\*", 1, err::kNotReady});
+  EXPECT_EQ(files.FindEx("C:\\T\\SHORT\\*.*", FindDetail::kKinds, found), err::kNotReady);
+}
+
+// A folder renamed, or given another case, between two searches of a walk: the second search
+// finds what the path names now, as written or without regard to case.
+TEST(FindTest, AFolderRenamedBehindTheMachineIsFoundWhereItIsNow) {
+  TestMachine m;
+  Files& files = m->files();
+  m.WriteFile("C:\\CPS\\00001A\\DIRS\\00000001.DIR", "d");
+  std::vector<FindData> found;
+  ASSERT_EQ(files.FindEx("C:\\CPS\\00001A\\DIRS\\*.*", FindDetail::kKinds, found), 0u);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{".", "..", "00000001.DIR"}));
+  std::filesystem::rename(m.HostPath("C:\\CPS\\00001A\\DIRS"), m.HostPath("C:\\CPS\\00001A\\dirs"));
+  ASSERT_EQ(files.FindEx("C:\\CPS\\00001A\\DIRS\\*.*", FindDetail::kKinds, found), 0u);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{".", "..", "00000001.DIR"}));
+  std::filesystem::rename(m.HostPath("C:\\CPS\\00001A"), m.HostPath("C:\\CPS\\00001B"));
+  EXPECT_EQ(files.FindEx("C:\\CPS\\00001A\\DIRS\\*.*", FindDetail::kKinds, found),
+            err::kPathNotFound);
+  // A link put where the folder was is never entered: the search fails as Find fails.
+  std::filesystem::create_directory_symlink("00001B", m.HostPath("C:\\CPS\\00001A"));
+  const Error throughLink = files.Find("C:\\CPS\\00001A\\DIRS\\*.*", found);
+  EXPECT_NE(throughLink, 0u);
+  EXPECT_EQ(files.FindEx("C:\\CPS\\00001A\\DIRS\\*.*", FindDetail::kKinds, found), throughLink);
+  EXPECT_TRUE(found.empty());
 }
 
 }  // namespace
