@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -25,8 +26,17 @@ struct ProductFiles {
   std::string ErrorLog() const;
 };
 
+/// The install folder the library reports (CFX_SetInstallPath), in its short form; empty
+/// without one.
+std::string InstallFolder();
+
 /// cpc.ini in the install folder the library reports; empty without one.
 std::string CpcIniPath();
+
+/// A value of section CPC of cpc.ini as the library reads it; `fallback` when it is missing or
+/// there is no cpc.ini.
+std::string CpcIniValue(plat::Machine& machine, std::string_view key,
+                        std::string_view fallback = "");
 
 /// Reads RootDir from the machine's registry. Nullopt,
 /// with `error` saying what is wrong, when the registry cannot be read or holds no RootDir

@@ -1,0 +1,29 @@
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP held while a command must not be cut short: a restore's
+// preparation writes the files the machine's next start runs, and a process ended between
+// creating one and writing it would leave it half written. Blocked before the machine opens,
+// so that every thread the machine and the library start inherits the block.
+#pragma once
+
+#include <csignal>
+
+namespace tolvane {
+
+class HeldInterrupts {
+ public:
+  /// Blocks the signals in the calling thread, which must be the only one of the process.
+  HeldInterrupts();
+  /// Unblocks them: one that came meanwhile is then delivered and ends the process as it
+  /// would have (unless it is ignored), after a line on standard error saying so.
+  ~HeldInterrupts();
+  HeldInterrupts(const HeldInterrupts&) = delete;
+  HeldInterrupts& operator=(const HeldInterrupts&) = delete;
+
+  /// True when one of the signals came and waits.
+  bool Pending() const;
+
+ private:
+  sigset_t held_;
+  sigset_t before_;
+};
+
+}  // namespace tolvane
