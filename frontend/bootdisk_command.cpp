@@ -29,10 +29,23 @@ std::string DriveOf(char letter) {
   return std::string(1, letter) + ":";
 }
 
+bool Flag(Session& session, const char* key) {
+  return CpcIniValue(session.machine, key, "0").starts_with('1');
+}
+
+/// The line that closes the boot disk dialog with "Done" once the disk is made: under --yes
+/// its default button, hidden by then, would press nothing.
+std::string FirstAnswers(Session& session) {
+  return session.answers.who() == Answerer::kYes ? "successfully created => press Done\n" : "";
+}
+
 /// After the boot disk dialog gave `made` (CFX_CreateBootDisk's result): what became of it.
-int BootDiskOutcome(Session& session, const ErrorLogLines& log, std::int32_t made) {
+/// `madeBefore` tells whether cpc.ini marked a disk made before the dialog.
+int BootDiskOutcome(Session& session, const ErrorLogLines& log, std::int32_t made,
+                    bool madeBefore) {
   const char floppy = BootFloppyLetter(session.machine);
-  if (made == 1) {
+  // A disk made and the dialog closed otherwise than with "Done" is made all the same.
+  if (made == 1 || (!madeBefore && Flag(session, "emergencyDiskCreated"))) {
     std::string text = "Made the Emergency Boot Disk in drive " + DriveOf(floppy) + ".\n";
     if (HasDisk(session.machine, floppy)) {
       text += "It is still in the drive; take it out with: tolvane machine eject " +
@@ -56,19 +69,18 @@ int RunMake(Session& session) {
                     "; put one in with: tolvane machine insert " + DriveOf(floppy));
   }
   if (!session.answers.CanAsk()) return NobodyToAsk(session.line);
+  const bool madeBefore = Flag(session, "emergencyDiskCreated");
   const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
-  return BootDiskOutcome(session, log, CFX_CreateBootDisk(session.library.window().cfx(), nullptr));
+  return BootDiskOutcome(session, log, CFX_CreateBootDisk(session.library.window().cfx(), nullptr),
+                         madeBefore);
 }
 
 int RunRemind(Session& session) {
-  const auto flag = [&](const char* key) {
-    return CpcIniValue(session.machine, key, "0").starts_with('1');
-  };
-  if (flag("emergencyDiskCreated")) {
+  if (Flag(session, "emergencyDiskCreated")) {
     Say("Nothing to remind: an Emergency Boot Disk was made already.\n");
     return kExitSuccess;
   }
-  if (flag("noEmergencyDiskWarning")) {
+  if (Flag(session, "noEmergencyDiskWarning")) {
     Say("Nothing to remind: the reminders were turned off. Make a disk with: tolvane bootdisk\n");
     return kExitSuccess;
   }
@@ -79,7 +91,7 @@ int RunRemind(Session& session) {
     case 2:
       return Fail(session.line, kExitCancelled, "cancelled: you will be reminded again");
     case 3:
-      Say(flag("noEmergencyDiskWarning")
+      Say(Flag(session, "noEmergencyDiskWarning")
               ? "You will not be reminded again. Make a disk with: tolvane bootdisk\n"
               : "You will be reminded again.\n");
       return kExitSuccess;
@@ -87,7 +99,7 @@ int RunRemind(Session& session) {
       return Fail(session.line, kExitFailure, "the reminder cannot be shown");
     default:
       // "Create Disk": what the boot disk dialog that followed gave.
-      return BootDiskOutcome(session, log, result);
+      return BootDiskOutcome(session, log, result, false);
   }
 }
 
@@ -98,6 +110,7 @@ Command BootDiskCommand() {
   command.syntax = {
       "bootdisk", "bootdisk", "make the Emergency Boot Disk in the floppy drive", kMakeHelp, {}};
   command.check = &NoOperands;
+  command.firstAnswers = &FirstAnswers;
   command.run = &RunMake;
   return command;
 }
@@ -110,6 +123,7 @@ Command BootDiskRemindCommand() {
                     kRemindHelp,
                     {}};
   command.check = &NoOperands;
+  command.firstAnswers = &FirstAnswers;
   command.run = &RunRemind;
   return command;
 }
