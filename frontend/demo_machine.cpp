@@ -8,6 +8,7 @@
 #include <span>
 #include <sstream>
 
+#include "frontend/product_files.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/registry.h"
@@ -39,11 +40,7 @@ constexpr const char* kDrives =
     "exit=0\n";
 
 constexpr const char* kProgram = "C:\\Program Files\\Tolvane\\CPCTRAY.EXE";
-constexpr const char* kAppPathsKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
-constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
 constexpr const char* kRootDir = "C:\\VNTL";
-constexpr const char* kCpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
 
 struct DemoFile {
   const char* path;
@@ -256,8 +253,10 @@ bool InstallProduct(plat::Machine& machine, const std::string& hostFolder, std::
   // is the first one.
   const std::string monitored = DriveSetText(drives);
   for (auto [key, value] : {std::pair{"drives", monitored.c_str()}, std::pair{"firstBoot", "Y"}}) {
-    if (plat::Error e = machine.profiles().WritePrivateProfileString("CPC", key, value, kCpcIni)) {
-      error = std::string("cannot write ") + kCpcIni + " (error " + std::to_string(e) + ")";
+    if (plat::Error e =
+            machine.profiles().WritePrivateProfileString("CPC", key, value, kInstalledCpcIni)) {
+      error =
+          std::string("cannot write ") + kInstalledCpcIni + " (error " + std::to_string(e) + ")";
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include "frontend/demo_machine.h"
 #include "frontend/front_end_window.h"
 #include "frontend/machine_session.h"
+#include "frontend/product_files.h"
 #include "frontend/units.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -34,11 +35,6 @@ constexpr std::string_view kUninstallHelp =
     "\n"
     "It holds the machine's lock on its checkpoints meanwhile.\n";
 
-constexpr const char* kInstallFolder = "C:\\Program Files\\Tolvane";
-constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
-constexpr const char* kAppPathsKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
-
 int Install(const CommandLine& line) {
   std::string folder, error;
   auto machine = OpenCommandMachine(line.machine, error, &folder);
@@ -60,8 +56,7 @@ int Install(const CommandLine& line) {
                   std::string("cannot make ") + made + " (error " + std::to_string(e) + ")");
     }
   }
-  const std::uint32_t drives = CFX_GetInstallDrivesToMonitor(
-      window.cfx(), 0, (std::string(kInstallFolder) + "\\cpc.ini").c_str());
+  const std::uint32_t drives = CFX_GetInstallDrivesToMonitor(window.cfx(), 0, kInstalledCpcIni);
   if (drives == 0xFFFFFFFFu) return Fail(line, kExitCancelled, "cancelled: nothing was installed");
   if (!InstallProduct(*machine, folder, drives, error)) return Fail(line, kExitFailure, error);
   const std::optional<std::string> table = StartOnce(*machine, error);

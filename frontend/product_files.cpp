@@ -11,12 +11,6 @@
 
 namespace tolvane {
 
-namespace {
-
-constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
-
-}  // namespace
-
 std::string ProductFiles::CheckpointFolder(int drive, std::int32_t number,
                                            const char* suffix) const {
   char name[16];
@@ -60,7 +54,7 @@ std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string
     error =
         "Tolvane is not installed on this machine: its registry holds no RootDir under "
         "HKEY_LOCAL_MACHINE\\" +
-        std::string(kProductKey);
+        std::string(kProductKey) + " (install it with: tolvane install)";
     return std::nullopt;
   }
   if (e != plat::err::kSuccess) {

@@ -14,6 +14,15 @@
 
 namespace tolvane {
 
+/// Where the product's installer puts it: the registry key with RootDir, the App Paths key
+/// whose default value is the tray program (the library finds its install folder there), and
+/// the install folder.
+inline constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
+inline constexpr const char* kAppPathsKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
+inline constexpr const char* kInstallFolder = "C:\\Program Files\\Tolvane";
+inline constexpr const char* kInstalledCpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
+
 /// The product's folders on the machine.
 struct ProductFiles {
   std::string rootDir;  ///< RootDir, "C:\VNTL"
