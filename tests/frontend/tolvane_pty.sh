@@ -122,7 +122,7 @@ if wait_for "Are you sure you want to Restore your system to Checkpoint 3?"; the
     grep -qF "interrupted; the interruption was held until the files were whole" "$work/err" ||
       fail "restore said: $(cat "$work/err")"
     screen | grep -qF "The restore to checkpoint 3 is prepared" || fail "restore printed: $(screen)"
-    grep -qE "^-r3 -c4 -n6 -dC -i.* -p.*\\CPS"$'\r'"$" "$cps/CRESTORE.CMD" ||
+    grep -qE "^-r3 -c4 -n6 -dC -i.* -p.*[\\]CPS"$'\r'"$" "$cps/CRESTORE.CMD" ||
       fail "CRESTORE.CMD holds: $(cat "$cps/CRESTORE.CMD" 2>&1)"
     head -1 "$work/machine/drives/C/AUTOEXEC.BAT" | grep -qF "CRESTORE.CMD" ||
       fail "AUTOEXEC.BAT starts: $(head -1 "$work/machine/drives/C/AUTOEXEC.BAT")"
@@ -141,7 +141,7 @@ if wait_for "Are you sure you want to Restore your system to Checkpoint 4?"; the
     keys Escape
     wait_file "$work/rc"
     grep -qx "130" "$work/rc" || fail "a Ctrl-C at the restart question ended with $(cat "$work/rc")"
-    grep -qE "^-r4 -c4 -n6 -dC -i.* -p.*\\CPS"$'\r'"$" "$cps/CRESTORE.CMX" ||
+    grep -qE "^-r4 -c4 -n6 -dC -i.* -p.*[\\]CPS"$'\r'"$" "$cps/CRESTORE.CMX" ||
       fail "CRESTORE.CMX holds: $(cat "$cps/CRESTORE.CMX" 2>&1)"
     [ -e "$cps/CRESTORE.CMD" ] && fail "a CRESTORE.CMD was made"
     [ -s "$work/machine/log/restarts.log" ] && fail "a restart was asked for"
