@@ -115,9 +115,9 @@ int Run(Session& session) {
   if (after.command && after.command != before.command && !after.prepared) {
     Say("The restore to checkpoint " + std::to_string(target) +
         " is prepared, and the machine was asked to restart. The files written:\n" + written +
-        "At the restart the first line of AUTOEXEC.BAT runs the restore program with the command "
-        "line of CRESTORE.CMD. This machine's restore program does not roll the drives back "
-        "yet: they stay as they are.\n");
+        "At the restart the first line of AUTOEXEC.BAT runs the restore program with the\n"
+        "command line of CRESTORE.CMD. This machine's restore program does not roll the drives\n"
+        "back yet: they stay as they are.\n");
     return kExitSuccess;
   }
   std::string outcome = written.empty() ? "nothing was written"
