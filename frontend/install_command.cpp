@@ -2,6 +2,7 @@
 // choice of drives, and taken off it again with every checkpoint.
 #include "cfx.h"
 #include "frontend/ask.h"
+#include "frontend/checkpoints_lock.h"
 #include "frontend/commands.h"
 #include "frontend/demo_machine.h"
 #include "frontend/front_end_window.h"
@@ -44,6 +45,9 @@ int Install(const CommandLine& line) {
                 "Tolvane is installed on this machine already; remove it first with: tolvane "
                 "uninstall");
   }
+  // The drives chosen lose the checkpoints of an earlier installation.
+  std::unique_ptr<plat::MachineLock> changing;
+  if (!LockCheckpoints(changing, error)) return Fail(line, kExitFailure, error);
   UserAnswers answers(line.answer);
   FrontEndWindow window;
   answers.Begin();
@@ -57,7 +61,10 @@ int Install(const CommandLine& line) {
     }
   }
   const std::uint32_t drives = CFX_GetInstallDrivesToMonitor(window.cfx(), 0, kInstalledCpcIni);
-  if (drives == 0xFFFFFFFFu) return Fail(line, kExitCancelled, "cancelled: nothing was installed");
+  if (drives == 0xFFFFFFFFu) {
+    files.RemoveDirectory(kInstallFolder);  // made for the choice, and still empty
+    return Fail(line, kExitCancelled, "cancelled: nothing was installed");
+  }
   if (!InstallProduct(*machine, folder, drives, error)) return Fail(line, kExitFailure, error);
   const std::optional<std::string> table = StartOnce(*machine, error);
   if (!table) return Fail(line, kExitFailure, "the library did not start: " + error);

@@ -45,11 +45,16 @@ int RunShow(Session& session) {
 
 int RunDialog(Session& session) {
   if (!session.answers.CanAsk()) return NobodyToAsk(session.line);
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   const std::int32_t result =
       CFX_ChangeLimits(CFX_ALL_DRIVES, 0xFFFFFFFFu, session.library.window().cfx(), 0);
   if (result < 0) return Fail(session.line, kExitFailure, "the limits dialog cannot be shown");
   Say(std::string(result == 1 ? "Stored the new limits.\n" : "No limit was changed.\n") +
       LimitsText(session));
+  // A limit that cannot be written to cpc.ini is only logged by the library.
+  if (const std::string said = log.Said(); !said.empty()) {
+    return Fail(session.line, kExitFailure, "not everything was stored:\n" + said);
+  }
   return kExitSuccess;
 }
 

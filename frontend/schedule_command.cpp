@@ -146,13 +146,19 @@ int RunShow(Session&) {
   return kExitSuccess;
 }
 
-/// Sets the schedule and shows it as the library holds it now.
-int SetAndShow(const CommandLine& line, const CFX_Schedule& wanted) {
+/// Sets the schedule and shows it as the library holds it now; fails with the error log's
+/// lines when cpc.ini could not be written (the schedule then holds in this run only).
+int SetAndShow(Session& session, const CFX_Schedule& wanted) {
+  const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   if (const std::int32_t result = CFX_SetSchedule(&wanted); result != 0) {
-    return Fail(line, kExitFailure,
+    return Fail(session.line, kExitFailure,
                 "the library refused the schedule (" + std::to_string(result) + ")");
   }
   Say(ScheduleTable(*CFX_GetSchedule()));
+  if (const std::string said = log.Said(); !said.empty()) {
+    return Fail(session.line, kExitFailure,
+                "the schedule was not stored, and holds only while this command runs:\n" + said);
+  }
   return kExitSuccess;
 }
 
@@ -175,11 +181,11 @@ int RunSet(Session& session) {
   for (std::size_t day = 0; day < days.size(); ++day) schedule.days[day] = days[day] ? 1 : 0;
   schedule.count = static_cast<std::int32_t>(times.size());
   std::copy(times.begin(), times.end(), schedule.times);
-  return SetAndShow(line, schedule);
+  return SetAndShow(session, schedule);
 }
 
 int RunOff(Session& session) {
-  return SetAndShow(session.line, CFX_Schedule{});
+  return SetAndShow(session, CFX_Schedule{});
 }
 
 }  // namespace

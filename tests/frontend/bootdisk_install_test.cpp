@@ -124,6 +124,7 @@ TEST(Install, UninstallRemovesEverythingAndInstallPutsItBackOnTheDrivesChosen) {
   RunResult cancelled = tolvane.OnMachine({"install", "--no"});
   EXPECT_EQ(cancelled.code, 3);
   EXPECT_EQ(tolvane.OnMachine({"list"}).code, 1);
+  EXPECT_FALSE(tolvane.DriveExists("C:\\Program Files\\Tolvane"));
 
   // D: only: the first row (C:) untouched, D: ticked.
   RunResult installed = tolvane.OnMachine(

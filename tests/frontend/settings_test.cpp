@@ -120,18 +120,34 @@ TEST(Exclude, AddsListsAndRemovesDirectories) {
   EXPECT_EQ(tolvane.IniValue("x1"), "D:\\Later");
 }
 
-TEST(Exclude, ADirectoryTheLibraryCannotKeepFailsTheCommandNamingIt) {
-  TolvaneRunner tolvane;
-  tolvane.InitMachine();
-  // cpc.ini cannot be written: the library logs each directory it leaves out.
-  tolvane.WriteMachineFile("faults.ini",
-                           "[fault]\ncall=WritePrivateProfileString\npath=*\\CPC.INI\nevery=1\n");
-  RunResult result = tolvane.OnMachine({"exclude", "add", "D:\\Photos"});
-  EXPECT_EQ(result.code, 1);
-  EXPECT_THAT(result.out, HasSubstr("No directory is excluded.\n"));
-  EXPECT_THAT(result.err,
-              HasSubstr("the library could not keep these directories:\n  D:\\Photos\n"));
-  EXPECT_THAT(result.err, HasSubstr("The error log"));
+TEST(Settings, ACpcIniThatCannotBeWrittenFailsTheCommandWithTheErrorLog) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* out;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"exclude", "add", "D:\\Photos"},
+       "No directory is excluded.\n",
+       "the library could not keep these directories:\n  D:\\Photos\n"},
+      {{"schedule", "set", "daily", "09:00"},
+       "Sunday     9:00 AM\n",
+       "the schedule was not stored, and holds only while this command runs:\n"},
+      {{"limits"}, "Stored the new limits.\n", "not everything was stored:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    TolvaneRunner tolvane;
+    tolvane.InitMachine();
+    // The library logs what it cannot write, and goes on.
+    tolvane.WriteMachineFile("faults.ini",
+                             "[fault]\ncall=WritePrivateProfileString\npath=*\\CPC.INI\nevery=1\n");
+    RunResult result = tolvane.OnMachine(c.arguments, "Change Drive Limits => set 1005 300; OK\n");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_THAT(result.out, HasSubstr(c.out));
+    EXPECT_THAT(result.err, HasSubstr(c.message));
+    EXPECT_THAT(result.err, HasSubstr("The error log"));
+  }
 }
 
 }  // namespace
