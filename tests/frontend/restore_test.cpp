@@ -34,7 +34,7 @@ TEST(Restore, PreparesTheRestoreAndSaysWhatTheRestartRuns) {
               HasSubstr("  C:\\AUTOEXEC.BAT: its first line starts the restore program\n    " +
                         std::string(kLine, std::string_view(kLine).size() - 2) + "\n"));
   EXPECT_THAT(result.out, HasSubstr(": the restore program's command line\n    " + command));
-  EXPECT_THAT(result.out, HasSubstr("does not roll the drives back yet"));
+  EXPECT_THAT(result.out, HasSubstr("does not roll the drives\nback yet"));
   // The files as the restore program finds them at the start.
   EXPECT_EQ(tolvane.DriveFile("C:\\AUTOEXEC.BAT"), std::string(kLine) + kAutoexec);
   EXPECT_EQ(tolvane.DriveFile(kCommand), command + "\r\n");
