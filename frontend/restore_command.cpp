@@ -106,26 +106,46 @@ int Run(Session& session) {
 
   const HandOverPaths paths = PathsOf(session);
   const HandOver before = Read(session.machine, paths);
+  // A CRESTORE.CMD left by an earlier restore may read as the one this restore would put in
+  // place. Its archive bit, cleared meanwhile, tells them apart: the library's is a new file,
+  // which has it.
+  plat::Files& files = session.machine.files();
+  std::uint32_t earlier = 0;
+  const bool hadCommand = files.GetAttributes(paths.command, earlier) == plat::err::kSuccess;
+  if (hadCommand) files.SetAttributes(paths.command, earlier & ~plat::attr::kArchive);
   const ErrorLogLines log(session.machine, session.product.ErrorLog(), session.errorLogAtStart);
   CFX_PrepareRestore(session.library.window().cfx(), CFX_ALL_DRIVES, target,
                      line.Has("verify") ? 1 : 0);
   const HandOver after = Read(session.machine, paths);
-  const std::string written = Written(paths, before, after);
+  std::uint32_t now = 0;
+  const bool newCommand = after.command &&
+                          files.GetAttributes(paths.command, now) == plat::err::kSuccess &&
+                          (!hadCommand || (now & plat::attr::kArchive) != 0);
+  if (hadCommand && !newCommand) files.SetAttributes(paths.command, earlier);
 
-  if (after.command && after.command != before.command && !after.prepared) {
-    Say("The restore to checkpoint " + std::to_string(target) +
-        " is prepared, and the machine was asked to restart. The files written:\n" + written +
-        "At the restart the first line of AUTOEXEC.BAT runs the restore program with the\n"
-        "command line of CRESTORE.CMD. This machine's restore program does not roll the drives\n"
-        "back yet: they stay as they are.\n");
+  if (newCommand && !after.prepared) {
+    std::string text = "The restore to checkpoint " + std::to_string(target) +
+                       " is prepared, and the machine was asked to restart. At the restart\n" +
+                       paths.autoexec + " runs the restore program first:\n    " +
+                       Printable(FirstLine(after.autoexec.value_or(""))) +
+                       "\nwith the command line in " + paths.command + ":\n    " +
+                       Printable(FirstLine(*after.command)) + "\n";
+    if (after.stub) {
+      text += "(" + paths.stub + " holds the line too, beside MSDOS.KR and CONFIG.KR.)\n";
+    }
+    Say(text +
+        "This machine's restore program does not roll the drives back yet: they stay as they "
+        "are.\n");
     return kExitSuccess;
   }
+  const std::string written = Written(paths, before, after);
   std::string outcome = written.empty() ? "nothing was written"
                                         : "the files written stay (a later restore writes them "
                                           "again), and no restart was asked for:\n" +
                                               written;
   if (const std::string said = log.Said(); !said.empty()) {
-    return Fail(line, kExitFailure, "the restore was not prepared; " + outcome + said);
+    return Fail(line, kExitFailure,
+                "the restore was not prepared; " + outcome + (written.empty() ? "\n" : "") + said);
   }
   if (written.empty() && CFX_LockDrives(CFX_ALL_DRIVES) != 0) {
     CFX_UnlockDrives(CFX_ALL_DRIVES);
@@ -134,6 +154,7 @@ int Run(Session& session) {
                 "(ScanDisk, Defrag or another tolvane); nothing was written");
   }
   CFX_UnlockDrives(CFX_ALL_DRIVES);
+  if (outcome.ends_with('\n')) outcome.pop_back();
   return Fail(line, kExitCancelled, "cancelled: " + outcome);
 }
 

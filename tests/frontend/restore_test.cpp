@@ -28,13 +28,15 @@ TEST(Restore, PreparesTheRestoreAndSaysWhatTheRestartRuns) {
   RunResult result = tolvane.OnMachine({"restore", "1", "--verify", "--yes"});
   EXPECT_EQ(result.code, 0) << result.err;
   const std::string command = "-v -r1 -c3 -n5 -dC -iC:\\PROGRA~1\\Tolvane -pC:\\VNTL\\CPS";
-  EXPECT_THAT(result.out, HasSubstr("The restore to checkpoint 1 is prepared, and the machine was "
-                                    "asked to restart. The files written:\n"));
-  EXPECT_THAT(result.out,
-              HasSubstr("  C:\\AUTOEXEC.BAT: its first line starts the restore program\n    " +
-                        std::string(kLine, std::string_view(kLine).size() - 2) + "\n"));
-  EXPECT_THAT(result.out, HasSubstr(": the restore program's command line\n    " + command));
-  EXPECT_THAT(result.out, HasSubstr("does not roll the drives\nback yet"));
+  const std::string line(kLine, std::string_view(kLine).size() - 2);
+  EXPECT_EQ(result.out,
+            "The restore to checkpoint 1 is prepared, and the machine was asked to restart. At "
+            "the restart\nC:\\AUTOEXEC.BAT runs the restore program first:\n    " +
+                line + "\nwith the command line in C:\\PROGRA~1\\Tolvane\\CRESTORE.CMD:\n    " +
+                command +
+                "\n(C:\\VNTL\\CPS\\AUTOEXEC.KR holds the line too, beside MSDOS.KR and "
+                "CONFIG.KR.)\nThis machine's restore program does not roll the drives back yet: "
+                "they stay as they are.\n");
   // The files as the restore program finds them at the start.
   EXPECT_EQ(tolvane.DriveFile("C:\\AUTOEXEC.BAT"), std::string(kLine) + kAutoexec);
   EXPECT_EQ(tolvane.DriveFile(kCommand), command + "\r\n");
@@ -46,6 +48,18 @@ TEST(Restore, PreparesTheRestoreAndSaysWhatTheRestartRuns) {
   EXPECT_THAT(ui, HasSubstr("Tolvane - Check Disk"));
   // Nothing was rolled back: the checkpoints are as they were.
   EXPECT_THAT(tolvane.OnMachine({"list"}).out, HasSubstr("3*"));
+
+  // The same restore again puts a CRESTORE.CMD like the earlier one in place; declined, the
+  // earlier one stays as it was.
+  RunResult again = tolvane.OnMachine({"restore", "1", "--verify", "--yes"});
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_THAT(again.out, HasSubstr("is prepared, and the machine was asked to restart"));
+  RunResult declined = tolvane.OnMachine({"restore", "1", "--no"});
+  EXPECT_EQ(declined.code, 3);
+  EXPECT_THAT(declined.err, HasSubstr("cancelled: nothing was written\n"));
+  EXPECT_EQ(tolvane.DriveFile(kCommand), command + "\r\n");
+  EXPECT_EQ(tolvane.MachineFile("log/restarts.log"),
+            "ExitWindowsEx 0x00000002 reboot\nExitWindowsEx 0x00000002 reboot\n");
 }
 
 TEST(Restore, EveryOtherEndSaysWhatWasWrittenAndWhy) {
