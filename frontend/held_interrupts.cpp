@@ -13,7 +13,7 @@ HeldInterrupts::HeldInterrupts() {
   pthread_sigmask(SIG_BLOCK, &held_, &before_);
 }
 
-bool HeldInterrupts::Pending() const {
+bool HeldInterrupts::Pending() {
   sigset_t pending;
   sigemptyset(&pending);
   sigpending(&pending);
@@ -30,6 +30,14 @@ HeldInterrupts::~HeldInterrupts() {
     std::fflush(stderr);
   }
   pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+HeldInterrupts::Released::Released(const HeldInterrupts& held) : held_(held) {
+  pthread_sigmask(SIG_UNBLOCK, &held_.held_, nullptr);
+}
+
+HeldInterrupts::Released::~Released() {
+  pthread_sigmask(SIG_BLOCK, &held_.held_, nullptr);
 }
 
 }  // namespace tolvane

@@ -19,7 +19,22 @@ class HeldInterrupts {
   HeldInterrupts& operator=(const HeldInterrupts&) = delete;
 
   /// True when one of the signals came and waits.
-  bool Pending() const;
+  static bool Pending();
+
+  /// Lets the signals through in the calling thread while it lives (as while waiting for
+  /// another program, before anything is written): one that comes then ends the process at
+  /// once, or is the terminal's to handle when the terminal user has it. Every other thread
+  /// keeps them blocked, so the calling thread is the one that takes them.
+  class Released {
+   public:
+    explicit Released(const HeldInterrupts& held);
+    ~Released();
+    Released(const Released&) = delete;
+    Released& operator=(const Released&) = delete;
+
+   private:
+    const HeldInterrupts& held_;
+  };
 
  private:
   sigset_t held_;

@@ -59,8 +59,11 @@ int Run(const std::vector<std::string>& arguments) {
   UserAnswers answers(line.answer);
   // Held from before the library starts until after it ended (declared before it).
   std::unique_ptr<plat::MachineLock> changing;
-  if (command != nullptr && command->changes && !LockCheckpoints(changing, error)) {
-    return Fail(line, kExitFailure, error);
+  if (command != nullptr && command->changes) {
+    // Waiting for another program changes nothing yet: Ctrl-C may end the wait.
+    std::optional<HeldInterrupts::Released> released;
+    if (held) released.emplace(*held);
+    if (!LockCheckpoints(changing, error)) return Fail(line, kExitFailure, error);
   }
   LibrarySession library;
   if (library.started() != 0) {

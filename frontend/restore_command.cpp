@@ -4,6 +4,7 @@
 #include "frontend/catalogue.h"
 #include "frontend/commands.h"
 #include "frontend/floppy_drive.h"
+#include "frontend/held_interrupts.h"
 #include "frontend/printable.h"
 #include "platform/files.h"
 
@@ -26,8 +27,9 @@ constexpr std::string_view kHelp =
     "  --verify   the restore program checks what it restored (its switch -v)\n"
     "\n"
     "The library locks the monitored drives meanwhile; tolvane holds the machine's lock on its\n"
-    "checkpoints. Ctrl-C is held until the preparation ends, so that no file is left half\n"
-    "written; answer No or Cancel in its boxes to stop it.\n";
+    "checkpoints (waiting, while another tolvane holds it, until Ctrl-C). Once the\n"
+    "preparation began, Ctrl-C is held until it ends, so that no file is left half written;\n"
+    "answer No or Cancel in its boxes to stop it.\n";
 
 std::string Check(const CommandLine& line) {
   if (line.operands.size() != 1) return "needs the number of the checkpoint to restore to";
@@ -103,6 +105,9 @@ int Run(Session& session) {
                 "out first with: tolvane machine eject A:");
   }
   if (!session.answers.CanAsk()) return NobodyToAsk(line);
+  if (HeldInterrupts::Pending()) {
+    return Fail(line, kExitCancelled, "interrupted before the preparation: nothing was written");
+  }
 
   const HandOverPaths paths = PathsOf(session);
   const HandOver before = Read(session.machine, paths);

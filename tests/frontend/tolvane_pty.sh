@@ -148,5 +148,23 @@ if wait_for "Are you sure you want to Restore your system to Checkpoint 4?"; the
     expect_sane
   fi
 fi
+# A restore waiting for another tolvane's lock has written nothing yet: a signal ends it there.
+rm -f "$cps/CRESTORE.CMX" "$cps/CRESTORE.CMD"
+run delete 3
+if wait_for "to be deleted from every drive"; then
+  "$tolvane" --machine "$work/machine" restore 4 --yes >"$work/third.out" 2>"$work/third.err" &
+  third=$!
+  wait_file "$work/third.err"
+  grep -qF "waiting for it to finish" "$work/third.err" ||
+    fail "the restore did not wait: $(cat "$work/third.err")"
+  kill -TERM "$third"
+  wait "$third"
+  rc=$?
+  [ "$rc" -eq 143 ] || fail "a restore ended while it waited gave $rc: $(cat "$work/third.err")"
+  [ -e "$cps/CRESTORE.CMX" ] || [ -e "$cps/CRESTORE.CMD" ] &&
+    fail "the restore ended while it waited wrote its files"
+  keys n
+  wait_file "$work/rc"
+fi
 
 finish
