@@ -11,6 +11,8 @@ include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 # Every DLL and program carries its own copy of the C and C++ run time and of the threads
 # library: what it needs at run time is the system's DLLs and its own.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Programs and DLLs side by side, where Windows looks for a program's DLLs first.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 add_subdirectory(platform)
 add_subdirectory(engine)
