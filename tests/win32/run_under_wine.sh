@@ -15,7 +15,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir "$WINEPREFIX"
+map_drives() {
+  for letter in d e; do
+    rm -rf "$work/drive-$letter"
+    mkdir "$work/drive-$letter"
+    ln -sfn "$work/drive-$letter" "$WINEPREFIX/dosdevices/$letter:"
+  done
+}
+mkdir -p "$WINEPREFIX/dosdevices" "$WINEPREFIX/drive_c"
+ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
+ln -s / "$WINEPREFIX/dosdevices/z:"
+map_drives  # before the prefix is made, so that its mount manager knows them as hard disks
 wineserver -p  # one server for the whole run, not one per process
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
 c=$WINEPREFIX/drive_c
@@ -25,14 +35,11 @@ mapfile -t tests < <(wine "$program" --gtest_filter="$filter" --gtest_list_tests
 passed=0
 failed=()
 for test in "${tests[@]}"; do
-  for letter in d e; do
-    rm -rf "$work/drive-$letter"
-    mkdir "$work/drive-$letter"
-    ln -sfn "$work/drive-$letter" "$WINEPREFIX/dosdevices/$letter:"
-  done
+  map_drives
   rm -rf "$c/VNTL" "$c/Program Files/Tolvane" "$c/windows/TOLVANE"
-  if wine "$program" --gtest_filter="$test" --gtest_brief=1 >"$work/out.txt" 2>&1; then
+  if wine "$program" --gtest_filter="$test" ${TOLVANE_GTEST_BRIEF---gtest_brief=1} >"$work/out.txt" 2>&1; then
     passed=$((passed + 1))
+    [ -z "${TOLVANE_WINE_VERBOSE:-}" ] || tr -d "\r" <"$work/out.txt"
   else
     failed+=("$test")
     tr -d '\r' <"$work/out.txt"
