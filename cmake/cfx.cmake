@@ -38,9 +38,9 @@ target_link_libraries(cfx PRIVATE
                       -Wl,--no-whole-archive tvplatform krc32 chkdsk)
 if(WIN32)
   # cfx.dll exports what include/cfx.h marks CFX_API (__declspec(dllexport)), by the plain
-  # names: --kill-at drops the @N that __stdcall adds. The test Win32Exports compares the DLL's
-  # export table with resources/exports.map.
-  # Its import library maps the decorated names that callers use to those plain names.
+  # names: --kill-at drops the @N that __stdcall adds. Its import library then maps the
+  # decorated names that callers use to those plain names. The test Win32Exports compares the
+  # DLL's export table with resources/exports.map.
   set(CFX_DEF ${CMAKE_CURRENT_BINARY_DIR}/cfx_exports.def)
   target_link_options(cfx PRIVATE -Wl,--kill-at -Wl,--output-def,${CFX_DEF})
   set_target_properties(cfx PROPERTIES PREFIX "" LINKER_LANGUAGE CXX)
