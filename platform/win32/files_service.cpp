@@ -145,10 +145,19 @@ class Win32Files final : public Files {
   }
 
   Error ReplaceFile(std::string_view from, std::string_view to) override {
-    return ::MoveFileExA(std::string(from).c_str(), std::string(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING)
-               ? err::kSuccess
-               : LastError();
+    const std::string source(from);
+    const std::string target(to);
+    if (::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      return err::kSuccess;
+    }
+    Error e = LastError();
+    // Windows 95 and 98 have no MoveFileEx: there the target goes first, then the move, which
+    // is as close to one step as those systems come.
+    if (e != ERROR_CALL_NOT_IMPLEMENTED) return e;
+    if (!::DeleteFileA(target.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return LastError();
+    }
+    return ::MoveFileA(source.c_str(), target.c_str()) ? err::kSuccess : LastError();
   }
 
   Error CopyFile(std::string_view from, std::string_view to, bool failIfExists) override {
