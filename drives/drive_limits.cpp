@@ -79,12 +79,4 @@ void CFX_SetDefaultDriveLimits(LibraryState& state, std::uint32_t drives) {
   }
 }
 
-std::int32_t CFX_ChangeLimits(LibraryState& state, std::uint32_t /*drives*/,
-                              std::uint32_t /*firstDrive*/, plat::HWnd /*parent*/,
-                              std::int32_t deferKeepDays) {
-  state.frame.pendingKeepDays = state.frame.keepDays.load();
-  state.frame.keepDaysDeferred = deferKeepDays;
-  return 0;
-}
-
 }  // namespace cfx

@@ -7,7 +7,6 @@
 
 #include "cfx.h"
 #include "frame/library_state.h"
-#include "platform/types.h"
 
 namespace cfx {
 
@@ -31,11 +30,5 @@ std::int32_t CFX_SetDriveLimits(LibraryState& state, int drive, const CFX_DriveL
 /// kDefaultMinFreeKB, for the unset ones only; then both are stored as CFX_SetDriveLimits
 /// stores them. Drives whose limits are both set are left alone; kAllDrives does nothing.
 void CFX_SetDefaultDriveLimits(LibraryState& state, std::uint32_t drives);
-
-/// Copies keepDays into pendingKeepDays and sets keepDaysDeferred to `deferKeepDays`, for the
-/// limits dialog of `drives` starting with `firstDrive`, owned by `parent`. The dialog is not
-/// built in yet: the result is 0.
-std::int32_t CFX_ChangeLimits(LibraryState& state, std::uint32_t drives, std::uint32_t firstDrive,
-                              plat::HWnd parent, std::int32_t deferKeepDays);
 
 }  // namespace cfx

@@ -47,14 +47,6 @@ void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives) {
   cfx::GuardExport([&] { cfx::CFX_SetDefaultDriveLimits(cfx::ProcessState(), drives); });
 }
 
-int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
-                                  int32_t deferKeepDays) {
-  return cfx::GuardExport<int32_t>(-1, [&] {
-    return cfx::CFX_ChangeLimits(cfx::ProcessState(), drives, firstDrive, cfx::ToHWnd(parent),
-                                 deferKeepDays);
-  });
-}
-
 int32_t CFX_CALL CFX_LockDrives(uint32_t drives) {
   return cfx::GuardExport<int32_t>(
       CFX_E_LOCK, [&] { return cfx::CFX_LockDrives(cfx::ProcessState(), drives); });

@@ -302,10 +302,12 @@ CFX_API int32_t CFX_CALL CFX_SetDriveLimits(int32_t drive, const CFX_DriveLimits
  * checkpoints, 20 MB of free space. CFX_ALL_DRIVES does nothing. */
 CFX_API void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives);
 
-/* Lets the user set the limits of the drives of `drives`, starting with `firstDrive`
- * (0xFFFFFFFF: the first of them); a non-zero `deferKeepDays` holds back a change of the days
- * to keep checkpoints until it is applied. The limits dialog is not built in yet: this sets
- * the keep-days deferral only and returns 0. */
+/* Shows the limits dialog, owned by `parent`, in which the user sets the limits of the drives of
+ * `drives` (CFX_ALL_DRIVES: the monitored ones), starting with `firstDrive` (0xFFFFFFFF, or a
+ * drive not among them: the first of them), and the days to keep checkpoints; a non-zero
+ * `deferKeepDays` holds back a change of the days until CFX_ApplyNewKeepDays. 1 when the limits
+ * of at least one drive were changed and stored (the checkpoints-changed message is then
+ * posted), 0 otherwise (Cancel included), -1 when the dialog cannot be shown. */
 CFX_API int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
                                           int32_t deferKeepDays);
 
@@ -518,6 +520,19 @@ CFX_API void CFX_CALL CheckSpaceOnDrives(void);
  * list ending in ", ...". Returns how many checkpoints it found; with none (or a NULL text) the
  * text is left as it was and the result is 0. */
 CFX_API int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask);
+
+/* Excluded directories. */
+
+/* Stores the directories of `directories`, a multi-string (zero-terminated strings one after
+ * another, ended by an empty one; each a path with its drive, such as C:\Program Files\My
+ * App), in place of those stored before: each with the 8.3 name after every component whose
+ * name is not one. A directory whose stored form would be longer than 519 characters is not
+ * stored (it is logged). NULL changes nothing. 0. */
+CFX_API int32_t CFX_CALL CFX_SetExcludeDirs(const char* directories);
+
+/* The stored directories with their long names, as a multi-string in a block of the library
+ * that the next call overwrites and CFX_Terminate frees; NULL when memory cannot be had. */
+CFX_API CFX_ExcludeDirs* CFX_CALL CFX_GetExcludeDirs(void);
 
 /* Restore. */
 

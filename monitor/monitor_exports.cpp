@@ -6,7 +6,10 @@
 #include "cfx.h"
 #include "frame/export_guard.h"
 #include "frame/process_state.h"
+#include "frame/window_handle.h"
 #include "monitor/checkpoint_list_text.h"
+#include "monitor/excluded_directories.h"
+#include "monitor/limits_dialog.h"
 #include "monitor/space_monitor.h"
 #include "monitor/timer_thread.h"
 #include "store/checkpoint_age.h"
@@ -36,6 +39,24 @@ int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask) {
     std::memcpy(text + std::strlen(text), list.c_str(), list.size() + 1);
     return count;
   });
+}
+
+int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
+                                  int32_t deferKeepDays) {
+  return cfx::GuardExport<int32_t>(-1, [&] {
+    return cfx::CFX_ChangeLimits(cfx::ProcessState(), drives, firstDrive, cfx::ToHWnd(parent),
+                                 deferKeepDays);
+  });
+}
+
+int32_t CFX_CALL CFX_SetExcludeDirs(const char* directories) {
+  return cfx::GuardExport<int32_t>(
+      0, [&] { return cfx::CFX_SetExcludeDirs(cfx::ProcessState(), directories); });
+}
+
+CFX_ExcludeDirs* CFX_CALL CFX_GetExcludeDirs(void) {
+  return cfx::GuardExport<CFX_ExcludeDirs*>(
+      nullptr, [] { return cfx::CFX_GetExcludeDirs(cfx::ProcessState()); });
 }
 
 }  // extern "C"

@@ -5,13 +5,14 @@
 #include "cfx.h"
 #include "drives/drive_limits.h"
 #include "drives/drive_params.h"
-#include "frame/checkpoint_mutexes.h"
 #include "frame/drive_index.h"
 #include "monitor/automatic_checkpoint.h"
 #include "monitor/checkpoints_changed.h"
 #include "monitor/drive_checkpoint_space.h"
 #include "monitor/emergency_discard.h"
 #include "monitor/limit_discard.h"
+#include "monitor/limits_dialog.h"
+#include "monitor/list_reading.h"
 #include "platform/ui.h"
 #include "resources/string_format.h"
 #include "resources/string_table.h"
@@ -53,30 +54,6 @@ const CheckpointRecord* OldestCheckpointOn(LibraryState& state, DriveIndex drive
   }
   return oldest;
 }
-
-/// Holds deleteCheckpointMutex and newCheckpointMutex, both taken without waiting, while the
-/// monitor reads the checkpoint list: a front end changes the list only while it holds one of
-/// them, and the timer thread must not walk records that a compaction frees.
-class ListReading {
- public:
-  explicit ListReading(LibraryState& state) : state_(state) {
-    deleteHeld_ = CFX_GetDelChkptMutex(state_, 0) != 0;
-    newHeld_ = deleteHeld_ && CFX_GetNewChkptMutex(state_, 0) != 0;
-  }
-  ~ListReading() {
-    if (newHeld_) CFX_RelNewChkptMutex(state_);
-    if (deleteHeld_) CFX_RelDelChkptMutex(state_);
-  }
-  ListReading(const ListReading&) = delete;
-  ListReading& operator=(const ListReading&) = delete;
-
-  bool held() const { return newHeld_; }
-
- private:
-  LibraryState& state_;
-  bool deleteHeld_ = false;
-  bool newHeld_ = false;
-};
 
 /// Opens the limits dialog at the drive, when the current checkpoint is still on it.
 void ChangeLimitsOf(LibraryState& state, DriveIndex drive) {

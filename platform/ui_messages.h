@@ -31,6 +31,8 @@ inline constexpr std::uint32_t kInitDialog = 0x0110;
 inline constexpr std::uint32_t kCommand = 0x0111;
 inline constexpr std::uint32_t kSysCommand = 0x0112;
 inline constexpr std::uint32_t kTimer = 0x0113;
+inline constexpr std::uint32_t kHScroll = 0x0114;
+inline constexpr std::uint32_t kVScroll = 0x0115;
 /// Mouse buttons; lParam holds the point in client coordinates, MakeLParam(x, y).
 inline constexpr std::uint32_t kLButtonDown = 0x0201;
 inline constexpr std::uint32_t kLButtonUp = 0x0202;
@@ -119,6 +121,68 @@ inline constexpr std::uint32_t kGetRange = 0x0407;
 inline constexpr std::uint32_t kGetPos = 0x0408;
 }  // namespace pbm
 
+/// Combo box messages (CB_*), notifications (CBN_*), styles (CBS_*; the low two bits are the
+/// combo box's type) and the error result CB_ERR.
+namespace cb {
+inline constexpr std::uint32_t kAddString = 0x0143;
+inline constexpr std::uint32_t kDeleteString = 0x0144;
+inline constexpr std::uint32_t kGetCount = 0x0146;
+inline constexpr std::uint32_t kGetCurSel = 0x0147;
+inline constexpr std::uint32_t kGetLbText = 0x0148;
+inline constexpr std::uint32_t kGetLbTextLen = 0x0149;
+inline constexpr std::uint32_t kInsertString = 0x014A;
+inline constexpr std::uint32_t kResetContent = 0x014B;
+inline constexpr std::uint32_t kFindString = 0x014C;
+inline constexpr std::uint32_t kSelectString = 0x014D;
+inline constexpr std::uint32_t kSetCurSel = 0x014E;
+inline constexpr std::uint32_t kShowDropDown = 0x014F;
+inline constexpr std::uint32_t kGetDroppedState = 0x0157;
+inline constexpr std::uint32_t kFindStringExact = 0x0158;
+inline constexpr std::intptr_t kErr = -1;
+}  // namespace cb
+namespace cbn {
+inline constexpr std::uint32_t kSelChange = 1;
+}  // namespace cbn
+namespace cbs {
+inline constexpr std::uint32_t kSimple = 0x0001;
+inline constexpr std::uint32_t kDropDown = 0x0002;
+inline constexpr std::uint32_t kDropDownList = 0x0003;
+inline constexpr std::uint32_t kTypeMask = 0x0003;
+inline constexpr std::uint32_t kSort = 0x0100;
+inline constexpr std::uint32_t kHasStrings = 0x0200;
+}  // namespace cbs
+
+/// Up-down control (spin button) messages (UDM_*) and styles (UDS_*). UDM_SETRANGE packs the
+/// range as MAKELPARAM(upper, lower); UDM_SETRANGE32 takes lower in wParam, upper in lParam.
+namespace udm {
+inline constexpr std::uint32_t kSetRange = 0x0465;
+inline constexpr std::uint32_t kGetRange = 0x0466;
+inline constexpr std::uint32_t kSetPos = 0x0467;
+inline constexpr std::uint32_t kGetPos = 0x0468;
+inline constexpr std::uint32_t kSetBuddy = 0x0469;
+inline constexpr std::uint32_t kGetBuddy = 0x046A;
+inline constexpr std::uint32_t kSetRange32 = 0x046F;
+inline constexpr std::uint32_t kGetRange32 = 0x0470;
+inline constexpr std::uint32_t kSetPos32 = 0x0471;
+inline constexpr std::uint32_t kGetPos32 = 0x0472;
+}  // namespace udm
+namespace uds {
+inline constexpr std::uint32_t kWrap = 0x0001;
+inline constexpr std::uint32_t kSetBuddyInt = 0x0002;
+inline constexpr std::uint32_t kAlignRight = 0x0004;
+inline constexpr std::uint32_t kAlignLeft = 0x0008;
+inline constexpr std::uint32_t kAutoBuddy = 0x0010;
+inline constexpr std::uint32_t kArrowKeys = 0x0020;
+inline constexpr std::uint32_t kHorz = 0x0040;
+inline constexpr std::uint32_t kNoThousands = 0x0080;
+}  // namespace uds
+
+/// Scroll codes of wm::kHScroll and wm::kVScroll (SB_*), in the low word of wParam.
+namespace sb {
+inline constexpr std::uint32_t kThumbPosition = 4;
+inline constexpr std::uint32_t kEndScroll = 8;
+}  // namespace sb
+
 /// Window styles (WS_*) and extended styles (WS_EX_*).
 namespace ws {
 inline constexpr std::uint32_t kOverlapped = 0x00000000;
@@ -173,6 +237,8 @@ inline constexpr std::uint32_t kTypeMask = 0xF;
 /// Edit control styles (ES_*).
 namespace es {
 inline constexpr std::uint32_t kLeft = 0x0000;
+inline constexpr std::uint32_t kCenter = 0x0001;
+inline constexpr std::uint32_t kRight = 0x0002;
 inline constexpr std::uint32_t kMultiline = 0x0004;
 inline constexpr std::uint32_t kAutoHScroll = 0x0080;
 inline constexpr std::uint32_t kReadOnly = 0x0800;
@@ -314,6 +380,8 @@ inline constexpr const char* kButton = "BUTTON";
 inline constexpr const char* kEdit = "EDIT";
 inline constexpr const char* kListBox = "LISTBOX";
 inline constexpr const char* kProgress = "msctls_progress32";
+inline constexpr const char* kComboBox = "COMBOBOX";
+inline constexpr const char* kUpDown = "msctls_updown32";
 inline constexpr const char* kListView = "SysListView32";
 }  // namespace wc
 

@@ -106,6 +106,61 @@ const plat::DialogTemplate& StatusDialog() {
   return dialog;
 }
 
+const plat::DialogTemplate& LimitsDialog() {
+  static const plat::DialogTemplate dialog = [] {
+    using namespace limits_dialog;
+    constexpr std::uint32_t kNumberEdit =
+        plat::es::kRight | plat::es::kNumber | plat::ws::kBorder | plat::ws::kTabStop;
+    constexpr std::uint32_t kSpin = plat::uds::kSetBuddyInt | plat::uds::kAlignRight |
+                                    plat::uds::kAutoBuddy | plat::uds::kArrowKeys |
+                                    plat::uds::kNoThousands;
+    constexpr std::uint32_t kFigure = plat::ss::kRight;
+    const char* const kStatic = plat::wc::kStatic;
+    constexpr int kNoId = plat::id::kStatic;
+    plat::DialogTemplate t;
+    t.id = kId;
+    t.cx = 255;
+    t.cy = 218;
+    t.items = {
+        {kStatic, kNoId, "Select Drive:", 7, 9, 55, 8, 0, 0, false},
+        {plat::wc::kComboBox, kDrives, "", 62, 7, 186, 60,
+         plat::cbs::kDropDownList | plat::ws::kVScroll | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, kSpaceLimitGroup, "", 7, 26, 241, 62, plat::bs::kGroupBox, 0, false},
+        {kStatic, kNoId, "Space Limit for Checkpoints:", 15, 40, 115, 8, 0, 0, false},
+        {plat::wc::kEdit, kSpaceLimit, "", 135, 38, 60, 12, kNumberEdit, 0, false},
+        {plat::wc::kUpDown, kSpaceLimitSpin, "", 0, 0, 10, 12, kSpin, 0, false},
+        {kStatic, kNoId, "Space Used by Checkpoints:", 15, 55, 115, 8, 0, 0, false},
+        {kStatic, kCheckpointSpace, "", 135, 55, 50, 8, kFigure, 0, false},
+        {kStatic, kNoId, "Total Disk Capacity:", 15, 70, 115, 8, 0, 0, false},
+        {kStatic, kCapacity, "", 135, 70, 50, 8, kFigure, 0, false},
+        {plat::wc::kButton, kMinFreeGroup, "", 7, 94, 241, 47, plat::bs::kGroupBox, 0, false},
+        {kStatic, kNoId, "Minimum Free Space:", 15, 108, 115, 8, 0, 0, false},
+        {plat::wc::kEdit, kMinFree, "", 135, 106, 60, 12, kNumberEdit, 0, false},
+        {plat::wc::kUpDown, kMinFreeSpin, "", 0, 0, 10, 12, kSpin, 0, false},
+        {kStatic, kNoId, "Current Free Space:", 15, 123, 115, 8, 0, 0, false},
+        {kStatic, kFreeSpace, "", 135, 123, 50, 8, kFigure, 0, false},
+        {plat::wc::kButton, kNoId, "Checkpoint Space Limit Exception for All Drives", 7, 147, 241,
+         42, plat::bs::kGroupBox, 0, false},
+        {kStatic, kNoId, "Keep Checkpoints less than ", 15, 161, 110, 8, 0, 0, false},
+        {plat::wc::kEdit, kKeepDays, "", 127, 159, 30, 12, kNumberEdit, 0, false},
+        {plat::wc::kUpDown, kKeepDaysSpin, "", 0, 0, 10, 12, kSpin, 0, false},
+        {kStatic, kNoId, "day(s) old if Free Space is", 15, 175, 110, 8, 0, 0, false},
+        {kStatic, kNoId, "available.", 127, 175, 50, 8, 0, 0, false},
+        {plat::wc::kButton, plat::id::kOk, "OK", 70, 197, 50, 14,
+         plat::bs::kDefPushButton | plat::ws::kTabStop, 0, false},
+        {plat::wc::kButton, plat::id::kCancel, "Cancel", 135, 197, 50, 14,
+         plat::bs::kPushButton | plat::ws::kTabStop, 0, false},
+        {kStatic, kNoId, "MB", 200, 40, 15, 8, 0, 0, false},
+        {kStatic, kNoId, "MB", 200, 55, 15, 8, 0, 0, false},
+        {kStatic, kNoId, "MB", 200, 70, 15, 8, 0, 0, false},
+        {kStatic, kNoId, "MB", 200, 108, 15, 8, 0, 0, false},
+        {kStatic, kNoId, "MB", 200, 123, 15, 8, 0, 0, false},
+    };
+    return t;
+  }();
+  return dialog;
+}
+
 const plat::DialogTemplate& CheckDialog() {
   static const plat::DialogTemplate dialog = [] {
     plat::DialogTemplate t;

@@ -63,6 +63,29 @@ inline constexpr int kLines = 1015;  ///< list box: unsorted, no selection, both
 /// The template of dialog 104.
 const plat::DialogTemplate& StatusDialog();
 
+/// Dialog 103, the limits dialog (its caption set when it opens): 255 x 218 dialog units, the
+/// drive list, a group for the checkpoint space limit, one for the free space limit, one for
+/// the keep days, and OK (default) and Cancel. Each figure in MB has an "MB" after it.
+namespace limits_dialog {
+inline constexpr int kId = 103;
+inline constexpr int kDrives = 1004;           ///< drop-down combo box
+inline constexpr int kSpaceLimit = 1005;       ///< number edit, right-aligned, MB
+inline constexpr int kMinFree = 1006;          ///< number edit, right-aligned, MB
+inline constexpr int kSpaceLimitSpin = 1008;   ///< spin button of kSpaceLimit
+inline constexpr int kMinFreeSpin = 1009;      ///< spin button of kMinFree
+inline constexpr int kCapacity = 1013;         ///< static: the drive's capacity, MB
+inline constexpr int kFreeSpace = 1014;        ///< static: its free space, MB
+inline constexpr int kCheckpointSpace = 1015;  ///< static: the space its checkpoints use, MB
+inline constexpr int kKeepDays = 1028;         ///< number edit
+inline constexpr int kKeepDaysSpin = 1029;     ///< spin button of kKeepDays
+inline constexpr int kSpaceLimitGroup = 1030;  ///< group box, captioned with the drive letter
+inline constexpr int kMinFreeGroup = 1031;     ///< group box, captioned with the drive letter
+}  // namespace limits_dialog
+
+/// The template of dialog 103. Each spin button follows its edit, takes it as its buddy, sits
+/// inside its right edge, writes its number into it and answers the arrow keys.
+const plat::DialogTemplate& LimitsDialog();
+
 /// Dialog 101, the pre-restore check: 232 x 74 dialog units, a caption and a system menu, no
 /// title in the template (it is set when the dialog opens); a text line, a progress bar and
 /// Cancel.

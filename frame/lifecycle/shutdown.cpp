@@ -3,6 +3,7 @@
 #include "diskservice/chkdsk.h"
 #include "frame/checkpoint_list.h"
 #include "frame/checkpoint_mutexes.h"
+#include "monitor/excluded_directories.h"
 #include "monitor/timer_thread.h"
 
 namespace cfx {
@@ -12,6 +13,7 @@ std::int32_t CFX_Terminate(LibraryState& state) {
   // may run, and the thread's work uses the list freed next.
   StopTimerThread(state);
   FreeCheckpointList(state.store.list);
+  FreeExcludeDirs(state);
   KR_CloseVxd();
   CloseCheckpointMutexes(state);
   return 0;

@@ -8,7 +8,8 @@
 namespace cfx {
 
 /// Stops the timer thread (its timer killed, the thread ended and joined), frees the checkpoint
-/// list, closes the disk service and the three mutex handles. 0.
+/// list and the excluded directories' block, closes the disk service and the three mutex
+/// handles. 0.
 std::int32_t CFX_Terminate(LibraryState& state);
 
 }  // namespace cfx

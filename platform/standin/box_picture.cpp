@@ -223,6 +223,7 @@ bool SingleLine(const Window& control) {
     case WindowKind::kEdit:
       return !(control.style & es::kMultiline);
     case WindowKind::kProgress:
+    case WindowKind::kSpin:
       return true;
     default:
       return false;
@@ -234,7 +235,10 @@ Cells CellsOf(const Window& control) {
   Cells cells;
   cells.column = RoundDiv(r.left, kCellWidth);
   cells.columns = std::max(1, RoundDiv(r.right, kCellWidth) - cells.column);
-  if (SingleLine(control)) {
+  if (control.kind == WindowKind::kComboBox) {
+    // Its rectangle holds the dropped list too; the closed field is its top line.
+    cells.row = RoundDiv(r.top, kCellHeight);
+  } else if (SingleLine(control)) {
     // The row that holds the middle of the control.
     std::int64_t middle = (std::int64_t{r.top} + r.bottom) / 2;
     cells.row = middle >= 0 ? RoundDiv(middle - kCellHeight / 2, kCellHeight) : -1;
@@ -302,11 +306,13 @@ void DrawEdit(Canvas& canvas, const Window& control, const Cells& at, bool focus
   // Scrolled so that the caret has a cell in the field, at its end when the text is longer.
   int first = caret >= field ? caret - field + 1 : 0;
   std::string shown = text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(field));
-  shown += Repeat(' ', field - Length(shown));
+  // A right-aligned edit's text that fits ends at the field's end.
+  int indent = (control.style & es::kRight) ? field - Length(shown) : 0;
+  shown = Repeat(' ', indent) + shown + Repeat(' ', field - indent - Length(shown));
   canvas.Put(at.row, at.column, "[" + shown + "]");
   if (focused) {
     canvas.cursorRow = at.row;
-    canvas.cursorColumn = at.column + 1 + caret - first;
+    canvas.cursorColumn = at.column + 1 + indent + caret - first;
     canvas.MarkFocus(at.row, at.column, field + 2);
   }
 }
@@ -352,6 +358,22 @@ void DrawList(Canvas& canvas, const Window& control, const Cells& at, bool focus
   if (top > 0) canvas.Put(inside.row, edge, "^");
   if (top + rows < count) canvas.Put(inside.row + inside.rows - 1, edge, "v");
   if (focused) canvas.MarkFocus(focusRow, at.column, at.columns);
+}
+
+// A drop-down combo box: its selected entry in a field with the drop-down mark,
+// `[System (C:)     v]`.
+void DrawCombo(Canvas& canvas, const Window& control, const Cells& at, bool focused) {
+  int room = std::max(at.columns - 4, 0);
+  std::string shown = Clean(control.text).substr(0, static_cast<std::size_t>(room));
+  std::string content = "[" + shown + Repeat(' ', room - Length(shown)) + " v]";
+  if (Length(content) > at.columns) content.resize(static_cast<std::size_t>(at.columns));
+  canvas.Put(at.row, at.column, content);
+  if (focused) canvas.MarkFocus(at.row, at.column, Length(content));
+}
+
+// A spin button's two arrows: `^v`, or `<>` when it lies on its side.
+void DrawSpin(Canvas& canvas, const Window& control, const Cells& at) {
+  canvas.Put(at.row, at.column, (control.style & uds::kHorz) ? "<>" : "^v", at.columns);
 }
 
 // A list view: its header, then as many rows as fit, the focused one kept in sight.
@@ -424,6 +446,12 @@ Picture DrawDialog(const BoxState& box, const DrawOptions& options) {
         break;
       case WindowKind::kProgress:
         DrawProgress(canvas, *control, at);
+        break;
+      case WindowKind::kComboBox:
+        DrawCombo(canvas, *control, at, focused);
+        break;
+      case WindowKind::kSpin:
+        DrawSpin(canvas, *control, at);
         break;
       case WindowKind::kListView:
         DrawListView(canvas, *control, at, focused);

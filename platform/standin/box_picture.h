@@ -22,8 +22,10 @@
 // `[ ]` and `[-]` (indeterminate) before the caption, radio buttons `(*)` and `( )`; group
 // boxes as a frame; edits `[text]`, scrolled so that the caret shows; list boxes one entry a
 // row, the selected one marked `*`, `^` and `v` where entries are hidden above or below;
-// progress bars `[#####     ]  50%`. Hidden controls are not drawn. The control with the
-// focus has `>` before it and `<` after it. A message box is laid out from its text and
+// progress bars `[#####     ]  50%`; a drop-down combo box as its closed field, its top line,
+// with the selected entry `[System (C:)     v]`; spin buttons `^v` (`<>` on their side). A
+// right-aligned edit's text ends at the field's end. Hidden controls are not drawn. The control
+// with the focus has `>` before it and `<` after it. A message box is laid out from its text and
 // buttons: its icon as `(x)`, `(?)`, `(!)` or `(i)`, the text wrapped, the buttons in a row.
 //
 // Drawing is a pure function of a captured state, so a test can draw a box and compare it with

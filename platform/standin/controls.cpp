@@ -86,16 +86,21 @@ void EditBackspace(Desktop& desktop, HWnd window) {
 }
 
 // A character typed: Backspace, or a printable character in place of the selection (not in a
-// read-only edit); other control keys do nothing.
+// read-only edit; only a digit in a number edit, anything else there beeps); other control keys
+// do nothing.
 void EditChar(Desktop& desktop, HWnd window, char c) {
   if (c == '\b') {
     EditBackspace(desktop, window);
     return;
   }
   if (static_cast<unsigned char>(c) < 0x20) return;
-  const bool readOnly =
-      ReadWindow(desktop, window, false, [](Window& w) { return (w.style & es::kReadOnly) != 0; });
-  if (!readOnly) EditReplaceSelection(desktop, window, std::string_view(&c, 1), true);
+  const std::uint32_t style = ReadWindow(desktop, window, 0u, [](Window& w) { return w.style; });
+  if (style & es::kReadOnly) return;
+  if ((style & es::kNumber) && (c < '0' || c > '9')) {
+    desktop.MessageBeep(mb::kOk);
+    return;
+  }
+  EditReplaceSelection(desktop, window, std::string_view(&c, 1), true);
 }
 
 // wm::kSetText: the whole text, the caret at its start and nothing to undo; false when there
@@ -162,6 +167,15 @@ bool EditUndo(Desktop& desktop, HWnd window) {
 
 // ---- List boxes ----
 
+// What the entries of a list box, or of a combo box's list, do with their window's style.
+bool SortsEntries(const Window& w) {
+  return w.kind == WindowKind::kComboBox ? (w.style & cbs::kSort) != 0
+                                         : (w.style & lbs::kSort) != 0;
+}
+bool TakesSelection(const Window& w) {
+  return w.kind == WindowKind::kComboBox || !(w.style & lbs::kNoSel);
+}
+
 // Where an item goes in a sorted list: before the first item it sorts before, without regard
 // to case.
 std::size_t SortedPlace(const std::vector<std::string>& items, const std::string& item) {
@@ -185,7 +199,7 @@ std::intptr_t ListBoxAdd(Desktop& desktop, HWnd window, std::optional<std::intpt
     if (at) {
       if (*at > size) return;
       placed = *at < 0 ? size : *at;
-    } else if (w.style & lbs::kSort) {
+    } else if (SortsEntries(w)) {
       placed = static_cast<std::intptr_t>(SortedPlace(w.items, item));
     } else {
       placed = size;
@@ -228,7 +242,7 @@ std::intptr_t ListBoxText(Desktop& desktop, HWnd window, std::intptr_t index, ch
 std::intptr_t ListBoxSetSelection(Desktop& desktop, HWnd window, std::intptr_t index) {
   std::intptr_t result = lb::kErr;
   desktop.WithWindow(window, [&](Window& w) {
-    if (w.style & lbs::kNoSel) return;
+    if (!TakesSelection(w)) return;
     if (index < 0) {
       w.curSel = -1;
       return;

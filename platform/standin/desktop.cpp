@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/standin/combo_box.h"
 #include "platform/standin/controls.h"
 #include "platform/standin/dos_path.h"
 #include "platform/standin/host_io.h"
@@ -15,6 +16,7 @@
 #include "platform/standin/list_view.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/scripted_user.h"
+#include "platform/standin/spin_button.h"
 #include "platform/standin/ui_transcript.h"
 
 namespace plat::standin {
@@ -52,6 +54,8 @@ Desktop::Desktop(Machine& machine) : machine_(machine), state_(std::make_shared<
       {wc::kEdit, &EditProc, WindowKind::kEdit},
       {wc::kListBox, &ListBoxProc, WindowKind::kListBox},
       {wc::kProgress, &ProgressProc, WindowKind::kProgress},
+      {wc::kComboBox, &ComboBoxProc, WindowKind::kComboBox},
+      {wc::kUpDown, &SpinProc, WindowKind::kSpin},
       {wc::kListView, &ListViewProc, WindowKind::kListView},
   };
   state_->cursor = LoadCursor(idc::kArrow);
@@ -834,7 +838,9 @@ void Desktop::TextChanged(HWnd window) {
 void Desktop::ListItemAdded(HWnd list, std::string_view item) {
   std::shared_ptr<Box> box = BoxOf(list);
   if (!box || !box->opened || box->closed) return;
-  Log("  + list " + std::to_string(GetDlgCtrlID(list)) + " " + Quote(item));
+  auto window = Snapshot(list);
+  const char* kind = window && window->kind == WindowKind::kComboBox ? "combo " : "list ";
+  Log("  + " + std::string(kind) + std::to_string(GetDlgCtrlID(list)) + " " + Quote(item));
 }
 
 void Desktop::ProgressMoved(HWnd bar, int position) {

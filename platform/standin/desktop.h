@@ -38,6 +38,8 @@ enum class WindowKind {
   kEdit,
   kListBox,
   kProgress,
+  kComboBox,
+  kSpin,
   kListView,
   kForeign
 };
@@ -94,15 +96,18 @@ struct Window {
   bool canUndo = false;
   std::size_t selStart = 0;
   std::size_t selEnd = 0;
-  // List boxes.
+  // List boxes and the list of a combo box (whose text is its selected entry).
   std::vector<std::string> items;
   int curSel = -1;
   int horizontalExtent = 0;
-  // Progress bars.
+  // Progress bars, and spin buttons (their range's lower and upper ends, which may run
+  // downwards).
   int rangeMin = 0;
   int rangeMax = 100;
   int pos = 0;
   int step = 10;
+  // Spin buttons: the control whose number they set.
+  HWnd buddy = HWnd::kNone;
   // List views.
   ListViewData listView;
 };

@@ -122,6 +122,19 @@ std::optional<ScriptAction> ParseAction(std::string_view text, std::string& erro
       return action;
     }
   }
+  if (keyword == "spin" && !rest.empty()) {
+    auto [idText, count] = FirstWord(rest);
+    auto id = Integer(idText);
+    auto clicks = Integer(count);
+    if (!id || !clicks) {
+      error = "spin needs a control id and a number of clicks: \"" + std::string(text) + "\"";
+      return std::nullopt;
+    }
+    action.kind = Kind::kSpin;
+    action.id = *id;
+    action.clicks = *clicks;
+    return action;
+  }
   if (keyword == "click" || keyword == "dblclick") {
     auto [idText, argument] = FirstWord(rest);
     auto id = Integer(idText);
@@ -374,6 +387,9 @@ bool ScriptedUser::Perform(HWnd box, const ScriptAction& action) {
       break;
     case Kind::kPick:
       hands_.Pick(box, action.id, action.text);
+      break;
+    case Kind::kSpin:
+      hands_.Spin(box, action.id, action.clicks);
       break;
     case Kind::kClick:
     case Kind::kDoubleClick:

@@ -9,12 +9,13 @@
 // box. Lines are used once each: a box takes the first unused line that matches it. Actions:
 // a button's caption (without '&') or id, or `press <button>`; `check <id>`, `uncheck <id>`;
 // `type <id> <text>` (character by character), `set <id> <text>` (as a paste); `pick <id>
-// <entry>`; `click <id> <row> [at <x>]`, `dblclick <id> <row> [at <x>]` on a list view's row;
-// `eject A`, `insert A`; `wait <seconds>`; `cancel path` (what an unscripted box gets, as an
-// answer). A text may be put in double quotes (with
-// \" \\ \n \t \b escapes) to keep blanks or a ';'. A line whose actions press no button then
-// presses the default one. A box that no line answers gets its cancel path and is marked
-// unscripted; the same unscripted box coming back many times in a row ends the process.
+// <entry>` (a list box or combo box); `spin <id> <clicks>` (the up arrow, the down arrow for a
+// negative number); `click <id> <row> [at <x>]`, `dblclick <id> <row> [at <x>]` on a list view's
+// row; `eject A`, `insert A`; `wait <seconds>`; `cancel path` (what an unscripted box gets, as an
+// answer). A text may be put in double quotes (with \" \\ \n \t \b escapes) to keep blanks or a
+// ';'. A line whose actions press no button then presses the default one. A box that no line
+// answers gets its cancel path and is marked unscripted; the same unscripted box coming back
+// many times in a row ends the process.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ struct ScriptAction {
     kType,
     kSet,
     kPick,
+    kSpin,
     kClick,
     kDoubleClick,
     kEject,
@@ -51,6 +53,7 @@ struct ScriptAction {
   std::string button;  ///< kPress
   int id = 0;          ///< control actions
   std::string text;    ///< kType, kSet, kPick; the row of kClick, kDoubleClick
+  int clicks = 0;      ///< kSpin: negative for the down arrow
   int x = 8;  ///< kClick, kDoubleClick: pixels from the list's left edge (8: mid state image)
   char drive = 'A';                ///< kEject, kInsert
   std::uint32_t milliseconds = 0;  ///< kWait

@@ -9,6 +9,7 @@
 #include "platform/standin/host_terminal.h"
 #include "platform/standin/list_view.h"
 #include "platform/standin/scripted_user.h"
+#include "platform/standin/spin_button.h"
 #include "platform/standin/ui_transcript.h"
 
 namespace plat::standin {
@@ -35,7 +36,8 @@ bool Usable(const Window& w) {
 bool Focusable(const Window& w) {
   if (!Usable(w)) return false;
   return (w.kind == WindowKind::kButton && !IsGroupBox(w)) || w.kind == WindowKind::kEdit ||
-         w.kind == WindowKind::kListBox || w.kind == WindowKind::kListView;
+         w.kind == WindowKind::kListBox || w.kind == WindowKind::kComboBox ||
+         w.kind == WindowKind::kListView;
 }
 
 // The character after the caption's '&' ("&&" is a '&'), lower case; 0 for none.
@@ -310,7 +312,8 @@ void TerminalUser::KeyDuringWork(HWnd box, const Key& key, const Window* control
 
 void TerminalUser::KeyOnBox(HWnd box, const Key& key, const Window* control) {
   const bool inEdit = control != nullptr && control->kind == WindowKind::kEdit;
-  const bool inList = control != nullptr && control->kind == WindowKind::kListBox;
+  const bool inList = control != nullptr && (control->kind == WindowKind::kListBox ||
+                                             control->kind == WindowKind::kComboBox);
   if (control != nullptr && control->kind == WindowKind::kListView &&
       ListViewKey(hands_, box, *control, key)) {
     return;
@@ -356,6 +359,10 @@ void TerminalUser::KeyOnBox(HWnd box, const Key& key, const Window* control) {
     case KeyKind::kPageDown:
       if (inList) {
         ListKey(box, *control, key.kind);
+      } else if (HWnd spin = inEdit ? SpinWithArrowKeys(desktop_, control->handle) : HWnd::kNone;
+                 spin != HWnd::kNone && (key.kind == KeyKind::kUp || key.kind == KeyKind::kDown)) {
+        // The arrow keys click the arrows of the spin button attached to the edit.
+        hands_.Spin(box, desktop_.GetDlgCtrlID(spin), key.kind == KeyKind::kUp ? 1 : -1);
       } else if (key.kind == KeyKind::kUp || key.kind == KeyKind::kDown) {
         MoveFocus(box, key.kind == KeyKind::kDown ? 1 : -1);
       }
@@ -452,7 +459,7 @@ void TerminalUser::ListKey(HWnd box, const Window& list, KeyKind kind) {
   auto count = static_cast<int>(list.items.size());
   if (count == 0) return;
   int page = std::max(ListRowsShown(list) - 1, 1);
-  if (list.style & lbs::kNoSel) {
+  if (list.kind == WindowKind::kListBox && (list.style & lbs::kNoSel)) {
     // Nothing to select: the keys scroll the entries.
     std::lock_guard guard(mutex_);
     std::size_t& top = boxes_[box].listTops[list.handle];
@@ -467,12 +474,7 @@ void TerminalUser::ListKey(HWnd box, const Window& list, KeyKind kind) {
   if (next == selected) return;
   hands_.Note("  > pick " + std::to_string(list.id) + " " + std::to_string(next) + " " +
               Quote(list.items[static_cast<std::size_t>(next)]));
-  desktop_.SendMessage(list.handle, lb::kSetCurSel, static_cast<std::uintptr_t>(next), 0);
-  if (list.style & lbs::kNotify) {
-    desktop_.SendMessage(box, wm::kCommand,
-                         MakeWParam(static_cast<std::uint32_t>(list.id), lbn::kSelChange),
-                         static_cast<std::intptr_t>(list.handle));
-  }
+  hands_.SelectEntry(box, list, next);
 }
 
 void TerminalUser::Space(HWnd box, const Window& control) {

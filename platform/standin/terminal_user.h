@@ -9,7 +9,9 @@
 //   Space                 presses the focused button, ticks the focused check box
 //   Enter                 presses the focused push button, else the default one
 //   Escape                the cancel path (IDCANCEL, as the Escape key sends it)
-//   Up, Down, PgUp, PgDn  move in a list box; elsewhere Up and Down move between controls
+//   Up, Down, PgUp, PgDn  move in a list box or combo box; in an edit with a spin button that
+//                         takes arrow keys, Up and Down click its arrows; elsewhere Up and Down
+//                         move between controls
 //   a mnemonic (&x)       Alt-x, or x when the focus is not in an edit, presses that button
 //   Ctrl-L                draws the screen again
 //

@@ -85,16 +85,24 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
     case WindowKind::kProgress:
       line += "progress " + id;
       break;
+    case WindowKind::kComboBox:
+      line += "combo " + id;
+      break;
+    case WindowKind::kSpin:
+      line += "spin " + id;
+      break;
     case WindowKind::kListView:
       line += "listview " + id + DescribeListView(control);
       break;
     default:
       line += control.windowClass->name + " " + id;
   }
-  if (control.kind == WindowKind::kProgress) {
+  const bool hasEntries =
+      control.kind == WindowKind::kListBox || control.kind == WindowKind::kComboBox;
+  if (control.kind == WindowKind::kProgress || control.kind == WindowKind::kSpin) {
     line += " " + std::to_string(control.pos) + " of " + std::to_string(control.rangeMin) + "-" +
             std::to_string(control.rangeMax);
-  } else if (control.kind == WindowKind::kListBox) {
+  } else if (hasEntries) {
     line += " " + std::to_string(control.items.size()) +
             (control.items.size() == 1 ? " entry" : " entries");
     if (control.horizontalExtent != 0) {
@@ -108,7 +116,7 @@ std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox
   if (control.style & ws::kDisabled) flags += " disabled";
   if (focus != HWnd::kNone && control.handle == focus) flags += " focus";
   line += flags;
-  if (control.kind == WindowKind::kListBox) {
+  if (hasEntries) {
     for (const std::string& item : control.items) line += "\n    " + Quote(item);
   }
   if (control.kind == WindowKind::kListView) line += DescribeListViewLines(control);

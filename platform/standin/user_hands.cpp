@@ -8,6 +8,7 @@
 #include "platform/standin/ini_text.h"
 #include "platform/standin/list_view.h"
 #include "platform/standin/machine.h"
+#include "platform/standin/spin_button.h"
 #include "platform/standin/ui_transcript.h"
 
 namespace plat::standin {
@@ -57,6 +58,13 @@ HWnd UserHands::Control(HWnd box, int id, std::string_view action) {
     Note("  ! " + std::string(action) + ": no control " + std::to_string(id));
   }
   return control;
+}
+
+bool UserHands::Reachable(const Window& control, std::string_view action) {
+  if ((control.style & ws::kVisible) && !(control.style & ws::kDisabled)) return true;
+  Note("  ! " + std::string(action) + " " + std::to_string(control.id) + " is " +
+       ((control.style & ws::kVisible) ? "disabled" : "hidden"));
+  return false;
 }
 
 bool UserHands::Press(HWnd box, std::string_view button) {
@@ -134,6 +142,9 @@ void UserHands::CancelPath(HWnd box, bool unscripted) {
 bool UserHands::Type(HWnd box, int id, std::string_view text) {
   HWnd control = Control(box, id, "type");
   if (control == HWnd::kNone) return false;
+  if (auto window = desktop_.Snapshot(control); window && !Reachable(*window, "type")) {
+    return false;
+  }
   Note("  > type " + std::to_string(id) + " " + Quote(text));
   // The user clicks at the end of the text and types there.
   desktop_.SetFocus(control);
@@ -149,10 +160,11 @@ bool UserHands::Type(HWnd box, int id, std::string_view text) {
 bool UserHands::SetText(HWnd box, int id, std::string_view text) {
   HWnd control = Control(box, id, "set");
   if (control == HWnd::kNone) return false;
+  auto window = desktop_.Snapshot(control);
+  if (window && !Reachable(*window, "set")) return false;
   Note("  > set " + std::to_string(id) + " " + Quote(text));
   desktop_.SetFocus(control);
   std::string copy(text);
-  auto window = desktop_.Snapshot(control);
   if (window && window->kind == WindowKind::kEdit) {
     desktop_.SendMessage(control, em::kSetSel, 0, -1);
     desktop_.SendMessage(control, em::kReplaceSel, 1,
@@ -190,10 +202,12 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
     }
     return PickRow(box, id, *row);
   }
-  if (!window || window->kind != WindowKind::kListBox) {
+  const bool combo = window && window->kind == WindowKind::kComboBox;
+  if (!window || (window->kind != WindowKind::kListBox && !combo)) {
     Note("  ! pick: control " + std::to_string(id) + " is not a list");
     return false;
   }
+  if (!Reachable(*window, "pick")) return false;
   std::intptr_t index = -1;
   for (std::size_t i = 0; i < window->items.size() && index < 0; ++i) {
     if (ContainsNoCase(window->items[i], entry)) index = static_cast<std::intptr_t>(i);
@@ -209,11 +223,35 @@ bool UserHands::Pick(HWnd box, int id, std::string_view entry) {
   Note("  > pick " + std::to_string(id) + " " + std::to_string(index) + " " +
        Quote(window->items[static_cast<std::size_t>(index)]));
   desktop_.SetFocus(control);
-  desktop_.SendMessage(control, lb::kSetCurSel, static_cast<std::uintptr_t>(index), 0);
-  if (window->style & lbs::kNotify) {
-    desktop_.SendMessage(box, wm::kCommand,
-                         MakeWParam(static_cast<std::uint32_t>(id), lbn::kSelChange),
-                         static_cast<std::intptr_t>(control));
+  SelectEntry(box, *window, index);
+  return true;
+}
+
+void UserHands::SelectEntry(HWnd box, const Window& list, std::intptr_t index) {
+  // A combo box always tells its dialog of the user's choice, a list box when it asks to.
+  const bool combo = list.kind == WindowKind::kComboBox;
+  desktop_.SendMessage(list.handle, combo ? cb::kSetCurSel : lb::kSetCurSel,
+                       static_cast<std::uintptr_t>(index), 0);
+  if (combo || (list.style & lbs::kNotify)) {
+    desktop_.SendMessage(
+        box, wm::kCommand,
+        MakeWParam(static_cast<std::uint32_t>(list.id), combo ? cbn::kSelChange : lbn::kSelChange),
+        static_cast<std::intptr_t>(list.handle));
+  }
+}
+
+bool UserHands::Spin(HWnd box, int id, int clicks) {
+  HWnd control = Control(box, id, "spin");
+  if (control == HWnd::kNone) return false;
+  auto window = desktop_.Snapshot(control);
+  if (!window || window->kind != WindowKind::kSpin) {
+    Note("  ! spin: control " + std::to_string(id) + " is not a spin button");
+    return false;
+  }
+  if (!Reachable(*window, "spin")) return false;
+  Note("  > spin " + std::to_string(id) + " " + std::to_string(clicks));
+  for (int i = 0; i < (clicks < 0 ? -clicks : clicks); ++i) {
+    if (!ClickSpin(desktop_, control, clicks > 0)) break;
   }
   return true;
 }

@@ -1,9 +1,11 @@
 // What a user in front of the machine can do to a dialog or message box, as the system's own
 // input would do it: press a button, type into an edit, paste, tick a box, pick a list entry,
-// escape, take a disk out of a drive. Every action is written to log/ui.log.
+// click a spin button's arrows, escape, take a disk out of a drive. Every action is written to
+// log/ui.log.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -33,10 +35,16 @@ class UserHands {
   bool SetText(HWnd box, int id, std::string_view text);
   /// Ticks or clears a check box by clicking it (so the dialog hears of it).
   bool SetCheck(HWnd box, int id, bool checked);
-  /// Selects the first list entry that contains `entry` (regardless of case), else the entry
-  /// whose 0-based index `entry` is. In a list view, the row found becomes the focused and
-  /// only selected one.
+  /// Selects the first entry of a list box, combo box or list view that contains `entry`
+  /// (regardless of case), else the entry whose 0-based index `entry` is. In a list view, the
+  /// row found becomes the focused and only selected one.
   bool Pick(HWnd box, int id, std::string_view entry);
+  /// Selects entry `index` of a list box or combo box as the user does: a combo box tells its
+  /// dialog cbn::kSelChange, a list box lbn::kSelChange when it has lbs::kNotify.
+  void SelectEntry(HWnd box, const Window& list, std::intptr_t index);
+  /// Clicks the up arrow of spin button `id` `clicks` times (its down arrow for a negative
+  /// number); false (logged) when there is no such visible, enabled spin button.
+  bool Spin(HWnd box, int id, int clicks);
   /// Clicks (or double-clicks) a row of a list view, `x` pixels from the list's left edge: the
   /// first row whose text contains `row` (regardless of case), else the row whose 0-based
   /// index `row` is. The row is scrolled into sight, the cursor moved to the point and the
@@ -52,6 +60,8 @@ class UserHands {
 
  private:
   HWnd Control(HWnd box, int id, std::string_view action);
+  /// True when the user can reach the control: visible and enabled; otherwise logged.
+  bool Reachable(const Window& control, std::string_view action);
   /// The list view `id` of the box with its state; null (logged) when there is none.
   std::shared_ptr<const Window> ListView(HWnd box, int id, std::string_view action);
   Desktop& desktop_;

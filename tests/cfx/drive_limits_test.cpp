@@ -146,17 +146,5 @@ TEST_F(DriveLimitsTest, DriveIndexesOutsideAToZAreRefused) {
   EXPECT_EQ(got.maxUse, 4096u);
 }
 
-TEST_F(DriveLimitsTest, ChangeLimitsHoldsTheKeepDaysForTheDialog) {
-  state.frame.keepDays = 4;
-  ScopedProcessState scope(state);
-  EXPECT_EQ(::CFX_ChangeLimits(0x0C, 0xFFFFFFFF, nullptr, 1), 0);
-  EXPECT_EQ(state.frame.pendingKeepDays, 4);
-  EXPECT_EQ(state.frame.keepDaysDeferred, 1);
-  state.frame.keepDays = 6;
-  EXPECT_EQ(::CFX_ChangeLimits(0x0C, 2, nullptr, 0), 0);
-  EXPECT_EQ(state.frame.pendingKeepDays, 6);
-  EXPECT_EQ(state.frame.keepDaysDeferred, 0);
-}
-
 }  // namespace
 }  // namespace cfx

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "cfx.h"
-#include "drives/drive_limits.h"
 #include "frame/copy_state.h"
 #include "frame/lifecycle/startup.h"
 #include "frame/lifecycle/verify_write.h"
 #include "frame/process_state.h"
+#include "monitor/limits_dialog.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "tests/cfx/installed_machine.h"

@@ -129,8 +129,8 @@ class SpaceMonitorSetup : public CatalogueSetup {
     return count;
   }
 
-  /// Whether the monitor called CFX_ChangeLimits since the last call: while the limits dialog
-  /// is not built in, the call only copies keepDays into pendingKeepDays.
+  /// Whether the monitor called CFX_ChangeLimits since the last call: the call copies keepDays
+  /// into pendingKeepDays before it shows the limits dialog.
   bool ChangeLimitsCalled() {
     const bool called = state.frame.pendingKeepDays != kNoCall;
     state.frame.pendingKeepDays = kNoCall;

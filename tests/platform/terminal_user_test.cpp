@@ -435,5 +435,32 @@ TEST_F(TerminalUserTest, ArrowKeysPickEntriesOfAListAndTellTheDialog) {
   EXPECT_TRUE(scrolled);
 }
 
+TEST_F(TerminalUserTest, ArrowKeysPickAComboEntryAndClickTheSpinOfTheFocusedEdit) {
+  // Down in the combo box picks Data (D:), whose range the dialog sets with 250; Tab goes to the
+  // edit, where Up and Down click its spin button.
+  terminal_->Give({kDown});
+  terminal_->Give("\t");
+  terminal_->Give({kUp, kUp, kDown, kEnter});
+  tolvane::test::Spinning heard;
+  EXPECT_EQ(ui().DialogBoxIndirectParam(tolvane::test::SpinTemplate(), HWnd::kNone,
+                                        &tolvane::test::SpinDialogProc,
+                                        reinterpret_cast<std::intptr_t>(&heard)),
+            251);
+  EXPECT_EQ(heard.drive, "Data (D:)");
+  EXPECT_EQ(heard.scrolls, (std::vector<int>{251, 252, 251}));
+  const std::string log = ReadLog("ui.log");
+  EXPECT_NE(log.find("  > pick 1004 1 \"Data (D:)\"\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  > spin 1008 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  > spin 1008 -1\n"), std::string::npos) << log;
+  bool drawn = false;
+  for (const Picture& picture : terminal_->pictures) {
+    if (picture.Text().find("[Data (D:)") != std::string::npos &&
+        picture.Text().find(">[     252]^v") != std::string::npos) {
+      drawn = true;
+    }
+  }
+  EXPECT_TRUE(drawn);
+}
+
 }  // namespace
 }  // namespace plat::standin

@@ -139,4 +139,63 @@ std::intptr_t WorkProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t 
   return 0;
 }
 
+plat::DialogTemplate SpinTemplate(std::uint32_t spinStyle) {
+  DialogTemplate spin;
+  spin.id = 103;
+  spin.title = "Spin";
+  spin.cx = 120;
+  spin.cy = 70;
+  spin.items = {
+      Item(wc::kComboBox, kSpinDrives, "", 7, 7, 106, 40,
+           cbs::kDropDownList | ws::kVScroll | ws::kTabStop),
+      Item(wc::kEdit, kSpinEdit, "", 7, 25, 50, 12, es::kRight | ws::kBorder | ws::kTabStop),
+      Item(wc::kUpDown, kSpinButton, "", 0, 0, 10, 12,
+           uds::kSetBuddyInt | uds::kAlignRight | uds::kAutoBuddy | uds::kArrowKeys |
+               uds::kNoThousands | spinStyle),
+      Item(wc::kButton, id::kOk, "OK", 35, 48, 50, 14, bs::kDefPushButton | ws::kTabStop),
+  };
+  return spin;
+}
+
+std::intptr_t SpinDialogProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) {
+  Ui& ui = CurrentMachine().ui();
+  auto* heard = reinterpret_cast<Spinning*>(ui.GetWindowLongPtr(dialog, dwlp::kUser));
+  switch (message) {
+    case wm::kInitDialog:
+      ui.SetWindowLongPtr(dialog, dwlp::kUser, lParam);
+      for (const char* drive : {"System (C:)", "Data (D:)"}) {
+        ui.SendDlgItemMessage(dialog, kSpinDrives, cb::kAddString, 0,
+                              reinterpret_cast<std::intptr_t>(drive));
+      }
+      ui.SendDlgItemMessage(dialog, kSpinDrives, cb::kSetCurSel, 0, 0);
+      ui.SendDlgItemMessage(dialog, kSpinButton, udm::kSetRange32, 0, 2000);
+      ui.SendDlgItemMessage(dialog, kSpinButton, udm::kSetPos32, 0, 1500);
+      return 1;
+    case wm::kVScroll:
+      if (LoWord(wParam) == sb::kThumbPosition) {
+        heard->scrolls.push_back(static_cast<std::int16_t>(HiWord(wParam)));
+      }
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == kSpinDrives && HiWord(wParam) == cbn::kSelChange) {
+        const auto index = static_cast<std::uintptr_t>(
+            ui.SendDlgItemMessage(dialog, kSpinDrives, cb::kGetCurSel, 0, 0));
+        heard->drive.assign(static_cast<std::size_t>(ui.SendDlgItemMessage(
+                                dialog, kSpinDrives, cb::kGetLbTextLen, index, 0)),
+                            '\0');
+        ui.SendDlgItemMessage(dialog, kSpinDrives, cb::kGetLbText, index,
+                              reinterpret_cast<std::intptr_t>(heard->drive.data()));
+        ++heard->selectionChanges;
+        ui.SendDlgItemMessage(dialog, kSpinButton, udm::kSetRange32, 0, 500);
+        ui.SendDlgItemMessage(dialog, kSpinButton, udm::kSetPos32, 0, 250);
+      }
+      if (LoWord(wParam) == id::kOk) {
+        ui.EndDialog(dialog, ui.GetDlgItemInt(dialog, kSpinEdit, nullptr, false));
+      }
+      return 1;
+  }
+  return 0;
+}
+
 }  // namespace tolvane::test

@@ -1,11 +1,13 @@
 // The dialogs the user-interface tests show, with their procedures: a description dialog whose
-// edit's window procedure is replaced by a length guard, and a progress dialog doing its own
-// work in its modal loop.
+// edit's window procedure is replaced by a length guard, a progress dialog doing its own work in
+// its modal loop, and a dialog with a drive combo box and an edit with its spin button.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -54,5 +56,28 @@ struct Work {
 /// cancelled, else 0.
 std::intptr_t WorkProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam);
+
+inline constexpr int kSpinDrives = 1004;  ///< drop-down combo box
+inline constexpr int kSpinEdit = 1005;    ///< right-aligned edit, the spin's buddy
+inline constexpr int kSpinButton = 1008;  ///< spin button, made after the edit
+
+/// The spin dialog's template ("Spin", 120 x 70 units): the combo box, the edit, the spin button
+/// (buddy taken automatically, on the edit's right edge, writing its number without separators,
+/// answering the arrow keys; `spinStyle` adds styles) and OK.
+plat::DialogTemplate SpinTemplate(std::uint32_t spinStyle = 0);
+
+/// What the spin dialog heard.
+struct Spinning {
+  std::string drive;  ///< the combo box's entry at the last selection change
+  int selectionChanges = 0;
+  std::vector<int> scrolls;  ///< the positions wm::kVScroll reported (sb::kThumbPosition)
+};
+
+/// The spin dialog's procedure; its parameter is a Spinning. Fills the combo box with
+/// "System (C:)" and "Data (D:)", selects the first, sets the spin's range to 0-2000 and its
+/// position to 1500. A selection change records the entry and sets the range to 0-500, the position
+/// to 250. OK ends with the edit's number.
+std::intptr_t SpinDialogProc(plat::HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam);
 
 }  // namespace tolvane::test
