@@ -104,15 +104,7 @@ std::int32_t WriteWorkFile(LibraryState& state, const std::string& path, std::st
   if (const plat::Error error = CreateFileForWriting(state, path, "Unable to create file:", file)) {
     return error == plat::err::kWriteProtect ? CFX_E_WRITE_PROTECTED : CFX_E_CREATE;
   }
-  std::uint32_t written = 0;
-  plat::Error error = file->Write(text, written);
-  // A short write without an error code means the disk filled up.
-  if (error == plat::err::kSuccess && written != text.size()) error = plat::err::kDiskFull;
-  if (error != plat::err::kSuccess) {
-    LogError(state, "Unable to write file: ", path, error);
-    return CFX_E_WRITE;
-  }
-  return 0;
+  return WriteFileText(state, *file, path, text);
 }
 
 /// The answers for `format`: -1015 when they cannot be written.

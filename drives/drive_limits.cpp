@@ -69,9 +69,10 @@ void CFX_SetDefaultDriveLimits(LibraryState& state, std::uint32_t drives) {
     CFX_DriveLimits limits{};
     CFX_GetDriveLimits(state, drive, limits);
     if (limits.minFree != kLimitUnset && limits.maxUse != kLimitUnset) continue;
-    if (limits.maxUse == kLimitUnset) {
-      CFX_DriveParams params{};
-      CFX_GetDriveParams(state, drive, params);
+    // A drive whose size cannot be had (missing, or a floppy drive without a disk) keeps no
+    // checkpoint limit rather than a tenth of the "not available" figure.
+    CFX_DriveParams params{};
+    if (limits.maxUse == kLimitUnset && CFX_GetDriveParams(state, drive, params) == 0) {
       limits.maxUse = params.totalKB / 10 + 1023;
     }
     if (limits.minFree == kLimitUnset) limits.minFree = kDefaultMinFreeKB;

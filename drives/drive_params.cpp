@@ -11,8 +11,6 @@ namespace cfx {
 
 namespace {
 
-constexpr std::uint32_t kNotAvailable = 0xFFFFFFFF;
-
 bool HasExtendedQuery(const plat::VersionInfo& version) {
   return version.platformId == plat::platform_id::kWindows && (version.buildNumber & 0xFFFF) > 1000;
 }
@@ -43,14 +41,14 @@ std::int32_t CFX_GetDriveParams(LibraryState& state, int drive, CFX_DriveParams&
   DrivesState& drives = state.drives;
   std::call_once(drives.osVersionOnce,
                  [&] { drives.osVersion = state.machine.system().GetVersion(); });
-  CFX_DriveParams found{kNotAvailable, kNotAvailable};
+  CFX_DriveParams found{kParamNotAvailable, kParamNotAvailable};
   if (IsDriveIndex(drive)) {
     const std::string root = DriveIndex(drive).root();
     const bool done = HasExtendedQuery(drives.osVersion) && ExtendedQuery(state, root, found);
-    if (!done && !PlainQuery(state, root, found)) found = {kNotAvailable, kNotAvailable};
+    if (!done && !PlainQuery(state, root, found)) found = {kParamNotAvailable, kParamNotAvailable};
   }
   params = found;
-  return params.freeKB == kNotAvailable ? 1 : 0;
+  return params.freeKB == kParamNotAvailable ? 1 : 0;
 }
 
 }  // namespace cfx

@@ -8,6 +8,9 @@
 
 namespace cfx {
 
+/// Each figure of a drive whose parameters cannot be had.
+inline constexpr std::uint32_t kParamNotAvailable = 0xFFFFFFFF;
+
 /// Free and total KB of drive index `drive` into `params`: 0, or 1 when they are not available
 /// (both 0xFFFFFFFF). The system's version is read on the first call of the state; on Windows
 /// 95 and 98 builds above 1000 the extended query, looked up once, is tried first; otherwise,

@@ -14,47 +14,49 @@
 extern "C" {
 
 uint32_t CFX_CALL CFX_GetFixedDrives(void) {
-  return cfx::GuardExport<uint32_t>(0, [] { return cfx::CFX_GetFixedDrives(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<uint32_t>(
+      0, [](auto& state) { return cfx::CFX_GetFixedDrives(state); });
 }
 
 int32_t CFX_CALL CFX_GetDriveParams(int32_t drive, CFX_DriveParams* params) {
-  return cfx::GuardExport<int32_t>(1, [&] {
-    if (params == nullptr) return 1;
-    return cfx::CFX_GetDriveParams(cfx::ProcessState(), drive, *params);
-  });
+  if (params == nullptr) return 1;
+  // Not available unless the query says otherwise.
+  *params = {cfx::kParamNotAvailable, cfx::kParamNotAvailable};
+  return cfx::GuardStartedExport<int32_t>(
+      1, [&](auto& state) { return cfx::CFX_GetDriveParams(state, drive, *params); });
 }
 
 int32_t CFX_CALL CFX_NewDriveVector(uint32_t drives, int32_t adopt) {
-  return cfx::GuardExport<int32_t>(
-      -1, [&] { return cfx::CFX_NewDriveVector(cfx::ProcessState(), drives, adopt); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [&](auto& state) { return cfx::CFX_NewDriveVector(state, drives, adopt); });
 }
 
 int32_t CFX_CALL CFX_GetDriveLimits(int32_t drive, CFX_DriveLimits* limits) {
-  return cfx::GuardExport<int32_t>(-1, [&] {
+  return cfx::GuardStartedExport<int32_t>(-1, [&](auto& state) {
     if (limits == nullptr) return -1;
-    return cfx::CFX_GetDriveLimits(cfx::ProcessState(), drive, *limits);
+    return cfx::CFX_GetDriveLimits(state, drive, *limits);
   });
 }
 
 int32_t CFX_CALL CFX_SetDriveLimits(int32_t drive, const CFX_DriveLimits* limits) {
-  return cfx::GuardExport<int32_t>(-1, [&] {
+  return cfx::GuardStartedExport<int32_t>(-1, [&](auto& state) {
     if (limits == nullptr) return -1;
-    return cfx::CFX_SetDriveLimits(cfx::ProcessState(), drive, *limits);
+    return cfx::CFX_SetDriveLimits(state, drive, *limits);
   });
 }
 
 void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives) {
-  cfx::GuardExport([&] { cfx::CFX_SetDefaultDriveLimits(cfx::ProcessState(), drives); });
+  cfx::GuardStartedExport([&](auto& state) { cfx::CFX_SetDefaultDriveLimits(state, drives); });
 }
 
 int32_t CFX_CALL CFX_LockDrives(uint32_t drives) {
-  return cfx::GuardExport<int32_t>(
-      CFX_E_LOCK, [&] { return cfx::CFX_LockDrives(cfx::ProcessState(), drives); });
+  return cfx::GuardStartedExport<int32_t>(
+      CFX_E_LOCK, [&](auto& state) { return cfx::CFX_LockDrives(state, drives); });
 }
 
 int32_t CFX_CALL CFX_UnlockDrives(uint32_t drives) {
-  return cfx::GuardExport<int32_t>(
-      0, [&] { return cfx::CFX_UnlockDrives(cfx::ProcessState(), drives); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [&](auto& state) { return cfx::CFX_UnlockDrives(state, drives); });
 }
 
 uint32_t CFX_CALL CFX_GetInstallDrivesToMonitor(CFX_HWND parent, uint32_t /*reserved*/,

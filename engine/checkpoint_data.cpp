@@ -1,6 +1,7 @@
 #include "engine/checkpoint_data.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -54,6 +55,16 @@ bool WriteCheckpointData(plat::Files& files, std::string_view folder) {
   std::string base(folder);
   return plat::WriteWholeFile(files, base + "\\CPC.LOG", ChangeLogBytes()) == 0 &&
          plat::WriteWholeFile(files, base + "\\DIRS\\00000001.DIR", DirFileBytes()) == 0;
+}
+
+bool WriteSavedData(plat::Files& files, std::string_view folder, std::int64_t bytes) {
+  std::unique_ptr<plat::File> file;
+  if (files.Open(std::string(folder) + "\\FILES\\CPC.SEG", plat::access::kWrite, plat::share::kNone,
+                 plat::Disposition::kCreateAlways, plat::attr::kNormal, file) != 0) {
+    return false;
+  }
+  // Extended at once: only its size counts, so the host keeps no data for it.
+  return file->Seek(bytes, plat::SeekOrigin::kBegin, nullptr) == 0 && file->SetEndOfFile() == 0;
 }
 
 }  // namespace krc32

@@ -11,6 +11,7 @@
 // 30), the last ending exactly at the end of the file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,9 @@ std::string ChangeLogBytes();
 std::string DirFileBytes();
 /// Writes both into `folder` (which must exist, with its DIRS subfolder); false on failure.
 bool WriteCheckpointData(plat::Files& files, std::string_view folder);
+
+/// Puts `bytes` of data into `folder` (which must exist, with its FILES subfolder) as
+/// FILES\CPC.SEG, the data the engine keeps for the checkpoint; false on failure.
+bool WriteSavedData(plat::Files& files, std::string_view folder, std::int64_t bytes);
 
 }  // namespace krc32

@@ -74,6 +74,17 @@ std::int64_t MeasureFolder(plat::Files& files, const std::string& folder) {
   return bytes;
 }
 
+// The space the engine reports for the checkpoint it has just started, put into its folders.
+void FillStartedCheckpoint(plat::Machine& machine, const EngineState& state) {
+  for (int d = 0; d < 26; ++d) {
+    const auto& used = state.used[static_cast<std::size_t>(d)];
+    if ((state.drives >> d & 1) == 0 || !used) continue;
+    if (auto folder = CheckpointFolder(machine, d, state.checkpoint)) {
+      WriteSavedData(machine.files(), *folder, *used);
+    }
+  }
+}
+
 int32_t TakeCheckpoint(const char* call) {
   auto* machine = CurrentEngineMachine();
   if (machine == nullptr) return 1;
@@ -90,6 +101,13 @@ int32_t TakeCheckpoint(const char* call) {
   const std::uint32_t oldDrives = state.drives;
   const std::int32_t closed = state.checkpoint;
   const std::uint32_t newDrives = RecordedDrives(*machine).value_or(oldDrives);
+  const bool restart = oldDrives == 0 || newDrives == 0;
+  if (!restart && closed >= kLastCheckpoint) {
+    // No folder could be named after the next number.
+    Record(*machine, std::string(call) + " refused: " + std::to_string(closed) +
+                         " is the last checkpoint number");
+    return 1;
+  }
   for (int d = 0; d < 26; ++d) {
     if ((oldDrives >> d & 1) == 0 || closed <= 0) continue;
     if (auto folder = CheckpointFolder(*machine, d, closed)) {
@@ -97,8 +115,9 @@ int32_t TakeCheckpoint(const char* call) {
     }
   }
   state.drives = newDrives;
-  state.checkpoint = (oldDrives != 0 && newDrives != 0) ? closed + 1 : 1;
+  state.checkpoint = restart ? 1 : closed + 1;
   if (!SaveEngineState(*machine, state)) return 1;
+  if (state.fill) FillStartedCheckpoint(*machine, state);
   Record(*machine, std::string(call) + " " + std::to_string(closed) + " -> " +
                        std::to_string(state.checkpoint) + " drives " + Hex8(newDrives));
   return 0;
@@ -143,6 +162,7 @@ int32_t CPC_SetCheckPointDrives(uint32_t drives) {
   EngineLock lock(*machine);
   if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
+  if (state.malformed) return 1;
   state.drives = drives;
   Record(*machine, "CPC_SetCheckPointDrives " + Hex8(drives));
   return SaveEngineState(*machine, state) ? 0 : 1;
@@ -154,6 +174,7 @@ int32_t CPC_DisableDrive(int32_t drive) {
   EngineLock lock(*machine);
   if (!lock.held()) return 1;
   EngineState state = LoadEngineState(*machine);
+  if (state.malformed) return 1;
   if (state.drives != kNotUsable) state.drives &= ~(1u << drive);
   Record(*machine, "CPC_DisableDrive " + std::string(1, static_cast<char>('A' + drive)));
   return SaveEngineState(*machine, state) ? 0 : 1;

@@ -29,6 +29,12 @@ std::int32_t CFX_WriteIniString(LibraryState& state, std::optional<std::string_v
                                 std::optional<std::string_view> value) {
   std::string iniPath = state.frame.iniPath.Get();
   plat::Profiles& profiles = state.machine.profiles();
+  // Without a key the profile call would delete the whole section: refused, as a missing
+  // section is.
+  if (!key) {
+    LogError(state, "Error writing ini file", iniPath, plat::err::kInvalidParameter);
+    return -1;
+  }
   if (plat::Error error = profiles.WritePrivateProfileString(section, key, value, iniPath)) {
     LogError(state, "Error writing ini file", iniPath, error);
     return -1;

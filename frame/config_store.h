@@ -21,7 +21,8 @@ void LocateIniFile(LibraryState& state);
 
 /// Writes a value of section `section` into iniPath; no value deletes the key. On success
 /// raises iniChanged, flushes the profile cache and returns 0; on failure logs "Error writing
-/// ini file" with iniPath and returns -1.
+/// ini file" with iniPath and returns -1. No key is such a failure (error 87): the profile
+/// call would delete the whole section.
 std::int32_t CFX_WriteIniString(LibraryState& state, std::optional<std::string_view> section,
                                 std::optional<std::string_view> key,
                                 std::optional<std::string_view> value);

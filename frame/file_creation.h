@@ -2,6 +2,7 @@
 // normal attributes, not shared, with its failure logged.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -15,6 +16,11 @@ namespace cfx {
 plat::Error CreateFileForWriting(LibraryState& state, std::string_view path,
                                  std::string_view failureMessage,
                                  std::unique_ptr<plat::File>& file);
+
+/// Writes `text` into `file` (at `path`): 0, or -1007 with "Unable to write file: " and the path
+/// logged. A short write without an error code counts as a full disk.
+std::int32_t WriteFileText(LibraryState& state, plat::File& file, std::string_view path,
+                           std::string_view text);
 
 /// The same for an empty file (a marker), closed at once.
 plat::Error CreateEmptyFile(LibraryState& state, std::string_view path,

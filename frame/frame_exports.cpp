@@ -29,115 +29,121 @@ std::optional<std::string_view> Optional(const char* text) {
 extern "C" {
 
 int32_t CFX_CALL CFX_FirstBoot(void) {
-  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_FirstBoot(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(0, [](auto& state) { return cfx::CFX_FirstBoot(state); });
 }
 
 int32_t CFX_CALL CFX_GetChkptMutex(uint32_t timeoutMs) {
-  return cfx::GuardExport<int32_t>(
-      1, [&] { return cfx::CFX_GetChkptMutex(cfx::ProcessState(), timeoutMs); });
+  return cfx::GuardStartedExport<int32_t>(
+      1, [&](auto& state) { return cfx::CFX_GetChkptMutex(state, timeoutMs); });
 }
 
 int32_t CFX_CALL CFX_GetDelChkptMutex(uint32_t timeoutMs) {
-  return cfx::GuardExport<int32_t>(
-      1, [&] { return cfx::CFX_GetDelChkptMutex(cfx::ProcessState(), timeoutMs); });
+  return cfx::GuardStartedExport<int32_t>(
+      1, [&](auto& state) { return cfx::CFX_GetDelChkptMutex(state, timeoutMs); });
 }
 
 int32_t CFX_CALL CFX_GetNewChkptMutex(uint32_t timeoutMs) {
-  return cfx::GuardExport<int32_t>(
-      1, [&] { return cfx::CFX_GetNewChkptMutex(cfx::ProcessState(), timeoutMs); });
+  return cfx::GuardStartedExport<int32_t>(
+      1, [&](auto& state) { return cfx::CFX_GetNewChkptMutex(state, timeoutMs); });
 }
 
 int32_t CFX_CALL CFX_RelChkptMutex(void) {
-  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_RelChkptMutex(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      0, [](auto& state) { return cfx::CFX_RelChkptMutex(state); });
 }
 
 int32_t CFX_CALL CFX_RelDelChkptMutex(void) {
-  return cfx::GuardExport<int32_t>(0,
-                                   [] { return cfx::CFX_RelDelChkptMutex(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      0, [](auto& state) { return cfx::CFX_RelDelChkptMutex(state); });
 }
 
 int32_t CFX_CALL CFX_RelNewChkptMutex(void) {
-  return cfx::GuardExport<int32_t>(0,
-                                   [] { return cfx::CFX_RelNewChkptMutex(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      0, [](auto& state) { return cfx::CFX_RelNewChkptMutex(state); });
 }
 
 int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key, const char* value) {
-  return cfx::GuardExport<int32_t>(-1, [&] {
-    return cfx::CFX_WriteIniString(cfx::ProcessState(), Optional(section), Optional(key),
-                                   Optional(value));
+  return cfx::GuardStartedExport<int32_t>(-1, [&](auto& state) {
+    return cfx::CFX_WriteIniString(state, Optional(section), Optional(key), Optional(value));
   });
 }
 
 void CFX_CALL CFX_CpcIniChanged(void) {
-  cfx::GuardExport([] { cfx::CFX_CpcIniChanged(cfx::ProcessState()); });
+  cfx::GuardStartedExport([](auto& state) { cfx::CFX_CpcIniChanged(state); });
 }
 
 int32_t CFX_CALL CFX_SetInstallPath(char* buffer, int32_t size) {
+  // May run without start-up (set-up finds the install folder so), not after shut-down.
   return cfx::GuardExport<int32_t>(CFX_E_NO_MEMORY, [&] {
+    cfx::LibraryState& state = cfx::ProcessState();
+    if (buffer == nullptr || state.frame.lifecycle.load() == cfx::Lifecycle::kTerminated) {
+      return CFX_E_NO_INSTALL_PATH;
+    }
     std::string path;
-    const std::size_t capacity =
-        buffer == nullptr || size <= 0 ? 0 : static_cast<std::size_t>(size);
-    std::int32_t result = cfx::CFX_SetInstallPath(cfx::ProcessState(), path, capacity);
+    const std::size_t capacity = size <= 0 ? 0 : static_cast<std::size_t>(size);
+    std::int32_t result = cfx::CFX_SetInstallPath(state, path, capacity);
     if (result == 0 && capacity > 0) std::memcpy(buffer, path.c_str(), path.size() + 1);
     return result;
   });
 }
 
 void CFX_CALL CFX_EnableAutoCpt(int32_t enable) {
-  cfx::GuardExport([&] { cfx::CFX_EnableAutoCpt(cfx::ProcessState(), enable); });
+  cfx::GuardStartedExport([&](auto& state) { cfx::CFX_EnableAutoCpt(state, enable); });
 }
 
 int32_t CFX_CALL CFX_GetDiscardWarning(void) {
-  return cfx::GuardExport<int32_t>(1,
-                                   [] { return cfx::CFX_GetDiscardWarning(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      1, [](auto& state) { return cfx::CFX_GetDiscardWarning(state); });
 }
 
 int32_t CFX_CALL CFX_SetDiscardWarning(int32_t warn) {
-  return cfx::GuardExport<int32_t>(
-      -1, [&] { return cfx::CFX_SetDiscardWarning(cfx::ProcessState(), warn); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [&](auto& state) { return cfx::CFX_SetDiscardWarning(state, warn); });
 }
 
 int32_t CFX_CALL CFX_GetKeepDays(void) {
-  return cfx::GuardExport<int32_t>(1, [] { return cfx::CFX_GetKeepDays(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(1,
+                                          [](auto& state) { return cfx::CFX_GetKeepDays(state); });
 }
 
 int32_t CFX_CALL CFX_SetKeepDays(int32_t days) {
-  return cfx::GuardExport<int32_t>(0,
-                                   [&] { return cfx::CFX_SetKeepDays(cfx::ProcessState(), days); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [&](auto& state) { return cfx::CFX_SetKeepDays(state, days); });
 }
 
 int32_t CFX_CALL CFX_ApplyNewKeepDays(void) {
-  return cfx::GuardExport<int32_t>(0,
-                                   [] { return cfx::CFX_ApplyNewKeepDays(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [](auto& state) { return cfx::CFX_ApplyNewKeepDays(state); });
 }
 
 int32_t CFX_CALL CFX_GetShowDetails(void) {
-  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_GetShowDetails(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      0, [](auto& state) { return cfx::CFX_GetShowDetails(state); });
 }
 
 int32_t CFX_CALL CFX_GetShowDeltasOnly(void) {
-  return cfx::GuardExport<int32_t>(1,
-                                   [] { return cfx::CFX_GetShowDeltasOnly(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      1, [](auto& state) { return cfx::CFX_GetShowDeltasOnly(state); });
 }
 
 int32_t CFX_CALL CFX_SetLastViewDrive(uint32_t drive) {
-  return cfx::GuardExport<int32_t>(
-      -1, [&] { return cfx::CFX_SetLastViewDrive(cfx::ProcessState(), drive); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [&](auto& state) { return cfx::CFX_SetLastViewDrive(state, drive); });
 }
 
 uint32_t CFX_CALL CFX_GetLastViewDrive(void) {
-  return cfx::GuardExport<uint32_t>(cfx::kNoDrive,
-                                    [] { return cfx::CFX_GetLastViewDrive(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<uint32_t>(
+      cfx::kNoDrive, [](auto& state) { return cfx::CFX_GetLastViewDrive(state); });
 }
 
 void CFX_CALL CFX_SetCptInViewer(int32_t first, int32_t second) {
-  cfx::GuardExport([&] { cfx::CFX_SetCptInViewer(cfx::ProcessState(), first, second); });
+  cfx::GuardStartedExport([&](auto& state) { cfx::CFX_SetCptInViewer(state, first, second); });
 }
 
 void CFX_CALL CFX_SetCopyInProgress(int32_t active, int32_t* stopFlag, const CFX_CopyEntry* entries,
                                     int32_t count) {
-  cfx::GuardExport(
-      [&] { cfx::CFX_SetCopyInProgress(cfx::ProcessState(), active, stopFlag, entries, count); });
+  cfx::GuardStartedExport(
+      [&](auto& state) { cfx::CFX_SetCopyInProgress(state, active, stopFlag, entries, count); });
 }
 
 uint32_t CFX_CALL CFX_GetShutoffLimit(void) {
@@ -145,22 +151,23 @@ uint32_t CFX_CALL CFX_GetShutoffLimit(void) {
 }
 
 int32_t CFX_CALL CFX_SetWinIniState(void) {
-  return cfx::GuardExport<int32_t>(0, [] { return cfx::CFX_SetWinIniState(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [](auto& state) { return cfx::CFX_SetWinIniState(state); });
 }
 
 void CFX_CALL CFX_FormatDate(char* text, uint32_t dosDateTime, int32_t withDate, int32_t withTime) {
   if (text == nullptr) return;
-  cfx::GuardExport([&] {
+  cfx::GuardStartedExport([&](auto& state) {
     const std::optional<std::string> formatted =
-        cfx::CFX_FormatDate(cfx::ProcessState(), dosDateTime, withDate != 0, withTime != 0);
+        cfx::CFX_FormatDate(state, dosDateTime, withDate != 0, withTime != 0);
     if (formatted) std::memcpy(text, formatted->c_str(), formatted->size() + 1);
   });
 }
 
 int32_t CFX_CALL CFX_GetSpecialChar(const char* name, char* character) {
   if (name == nullptr || character == nullptr) return 0;
-  return cfx::GuardExport<int32_t>(0, [&] {
-    const std::optional<char> found = cfx::CFX_GetSpecialChar(cfx::ProcessState(), name);
+  return cfx::GuardStartedExport<int32_t>(0, [&](auto& state) {
+    const std::optional<char> found = cfx::CFX_GetSpecialChar(state, name);
     if (!found) return 0;
     *character = *found;
     return 1;
@@ -169,8 +176,8 @@ int32_t CFX_CALL CFX_GetSpecialChar(const char* name, char* character) {
 
 int32_t CFX_CALL CFX_GetSpecialString(const char* name, char* text) {
   if (name == nullptr || text == nullptr) return 0;
-  return cfx::GuardExport<int32_t>(0, [&] {
-    const std::optional<std::string> found = cfx::CFX_GetSpecialString(cfx::ProcessState(), name);
+  return cfx::GuardStartedExport<int32_t>(0, [&](auto& state) {
+    const std::optional<std::string> found = cfx::CFX_GetSpecialString(state, name);
     if (!found) return 0;
     const std::size_t length = std::min(found->size(), std::size_t{CFX_SPECIAL_STRING_SIZE - 1});
     std::memcpy(text, found->data(), length);

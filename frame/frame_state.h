@@ -65,7 +65,14 @@ struct CopyState {
   std::int32_t entryCount = 0;
 };
 
+/// Where the library is in its life in this process. Start-up moves it from kLoaded to
+/// kStarted, shut-down to kTerminated, for good; the exports refuse their work outside
+/// kStarted, except those that may run without start-up (frame/export_guard.h).
+enum class Lifecycle : std::uint8_t { kLoaded, kStarted, kTerminated };
+
 struct FrameState {
+  std::atomic<Lifecycle> lifecycle{Lifecycle::kLoaded};
+
   // Configuration store and error log.
   SharedText iniPath;                     ///< installPath + "\cpc.ini", or set-up's own path
   std::atomic<bool> logFirstWrite{true};  ///< the next log entry truncates CPCERR.LOG

@@ -63,10 +63,14 @@ int Run(const std::vector<std::string>& arguments) {
   }
   LibrarySession library;
   if (library.started() != 0) {
-    std::fprintf(stderr,
-                 "tolvane: warning: the checkpoint engine reports no checkpoint on this machine "
-                 "(CFX_Initialize %s)\n",
-                 DescribeCode(library.started()).c_str());
+    // Nothing the library would do next can be trusted: it numbers and lists checkpoints
+    // after the engine's.
+    return Fail(line, kExitFailure,
+                "the library cannot start: the checkpoint engine reports no checkpoint on this "
+                "machine (CFX_Initialize " +
+                    DescribeCode(library.started()) +
+                    "): its state, engine.ini in the machine folder, is missing, cannot be read "
+                    "or holds no checkpoint");
   }
   Session session{line, *machine, *product, answers, library, ErrorLogAtStart(*machine, *product)};
   answers.Begin(command != nullptr && command->firstAnswers != nullptr

@@ -6,6 +6,16 @@
  * else, and CFX_Terminate last. Results are 0 for success and the CFX_E_* codes below for
  * failures the library detects itself, unless a function says otherwise.
  *
+ * Outside the library's life, before CFX_Initialize(0) and after CFX_Terminate, a function does
+ * nothing and returns its failure result: the failure its comment names (-1 where its result is
+ * otherwise always 0), NULL, 0 for a count, a drive set or a yes or no, and for a setting the
+ * value the library starts with (CFX_GetDiscardWarning 1, CFX_GetKeepDays 1,
+ * CFX_GetShowDeltasOnly 1, CFX_GetLastViewDrive 0xFFFFFFFF). Only these need no start-up:
+ * CFX_Initialize with a window, CFX_SetInstallPath, CFX_GetShutoffLimit, the drive selection at
+ * installation, the uninstall functions and CFX_FreeCpTransitionList. CFX_Terminate ends the
+ * library's life whenever it is called; nothing starts again afterwards (CFX_Initialize gives
+ * -1, CFX_SetInstallPath CFX_E_NO_INSTALL_PATH).
+ *
  * Plain C (C89 or later, or C++); integers are little-endian, of the widths their types give.
  * docs/api.md is the front ends' reference.
  */
@@ -252,7 +262,8 @@ CFX_API int32_t CFX_CALL CFX_FirstBoot(void);
 
 /* The three mutexes of the library, for the threads of one process: wait up to `timeoutMs`
  * (0xFFFFFFFF: for ever). 0 only when the time-out ran out; 1 otherwise (owned, or the wait
- * failed or found the mutex abandoned). */
+ * failed or found the mutex abandoned; outside the library's life there is no mutex, and the
+ * wait fails). */
 CFX_API int32_t CFX_CALL CFX_GetChkptMutex(uint32_t timeoutMs);
 CFX_API int32_t CFX_CALL CFX_GetDelChkptMutex(uint32_t timeoutMs);
 CFX_API int32_t CFX_CALL CFX_GetNewChkptMutex(uint32_t timeoutMs);
@@ -264,7 +275,8 @@ CFX_API int32_t CFX_CALL CFX_RelNewChkptMutex(void);
 /* Configuration: cpc.ini and the install folder. */
 
 /* Writes `value` under `key` of `section` in cpc.ini; a NULL value deletes the key. 0, or -1
- * when the file cannot be written (logged). */
+ * when the file cannot be written (logged); a NULL section or key is such a failure (a NULL key
+ * would delete the whole section). */
 CFX_API int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key,
                                             const char* value);
 
@@ -272,7 +284,8 @@ CFX_API int32_t CFX_CALL CFX_WriteIniString(const char* section, const char* key
 CFX_API void CFX_CALL CFX_CpcIniChanged(void);
 
 /* Copies the install folder (short form, no trailing backslash) into `buffer`, at most
- * `size` - 1 characters and a terminator. 0, or CFX_E_NO_INSTALL_PATH. */
+ * `size` - 1 characters and a terminator. 0, or CFX_E_NO_INSTALL_PATH (also for a NULL
+ * `buffer`: nothing is looked up then). May run before CFX_Initialize. */
 CFX_API int32_t CFX_CALL CFX_SetInstallPath(char* buffer, int32_t size);
 
 /* Drives. */
@@ -299,7 +312,8 @@ CFX_API int32_t CFX_CALL CFX_GetDriveLimits(int32_t drive, CFX_DriveLimits* limi
 CFX_API int32_t CFX_CALL CFX_SetDriveLimits(int32_t drive, const CFX_DriveLimits* limits);
 
 /* Gives every drive of `drives` the default of each limit not set: a tenth of the drive for
- * checkpoints, 20 MB of free space. CFX_ALL_DRIVES does nothing. */
+ * checkpoints, 20 MB of free space. A drive whose size cannot be had (a missing drive, a floppy
+ * drive without a disk) gets no checkpoint limit. CFX_ALL_DRIVES does nothing. */
 CFX_API void CFX_CALL CFX_SetDefaultDriveLimits(uint32_t drives);
 
 /* Shows the limits dialog, owned by `parent`, in which the user sets the limits of the drives of
@@ -370,9 +384,11 @@ CFX_API CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void);
  * on without them, Cancel gives CFX_E_CANCELLED); a non-zero `quiet` shows no such box, and
  * `quiet` 1 also no Retry/Cancel box when the engine refuses. A non-zero `atRestart` prepares
  * the checkpoint only and restarts the machine once drive A: is empty (0). A non-zero
- * `immediate` asks the engine once, at once. 0 on success, -1 when the engine refused and the
- * user cancelled (or `quiet` is 1), the engine's own non-zero result with `immediate`, or -1
- * when the new drive set cannot be recorded. */
+ * `immediate` asks the engine once, at once. The checkpoint's number is the one after the
+ * engine's current checkpoint at the time of the call (another process may have taken one
+ * since start-up). 0 on success, -1 when the engine refused and the user cancelled (or `quiet`
+ * is 1), the engine's own non-zero result with `immediate`, or -1 when the new drive set cannot
+ * be recorded or the engine is not usable (nothing is touched then). */
 CFX_API int32_t CFX_CALL CFX_NewCheckpoint(const char* description, uint32_t drives, int32_t quiet,
                                            int32_t atRestart, int32_t immediate);
 
@@ -429,7 +445,9 @@ CFX_API void CFX_CALL CFX_SetCopyInProgress(int32_t active, int32_t* stopFlag,
 /* The free space, in KB, at or below which the library discards without asking: 10240. */
 CFX_API uint32_t CFX_CALL CFX_GetShutoffLimit(void);
 
-/* Kills the library's timer: 1, or 0 when there was none to kill. */
+/* Kills the library's timer, for good: it never starts again in the process, also when the
+ * library's thread had not set it yet. 1, or 0 when there was none to kill (the thread was not
+ * started, or the timer was killed already). */
 CFX_API int32_t CFX_CALL CFX_KillTimer(void);
 
 /* 1 when a file can be created (and is deleted again) in the root folder of drive index 0 to
@@ -511,6 +529,28 @@ CFX_API int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record);
  * while a check runs returns at once. */
 CFX_API void CFX_CALL CheckSpaceOnDrives(void);
 
+/* The checkpoint schedule. */
+
+/* The library's schedule block, as cpc.ini held it at start-up or after a change of the file,
+ * or as CFX_SetSchedule set it. Read it; it stays valid while the library is loaded. */
+CFX_API const CFX_Schedule* CFX_CALL CFX_GetSchedule(void);
+
+/* Sets the schedule: the seven days and the first `count` times (ascending) of `schedule`, in
+ * memory and in cpc.ini. A time of it that has passed already is marked as skipped, so that
+ * the new schedule takes no checkpoint for it. 0, also when cpc.ini could not be written (the
+ * error is logged); -1, changing nothing, for a NULL block or a count outside 0 to
+ * CFX_SCHEDULE_MAX_TIMES. */
+CFX_API int32_t CFX_CALL CFX_SetSchedule(const CFX_Schedule* schedule);
+
+/* The schedule check the library's timer runs once a minute: takes the checkpoint "Scheduled
+ * Checkpoint" on all monitored drives when the latest scheduled time that has passed is later
+ * than the newest checkpoint and not marked as skipped, and posts CFX_WM_CHECKPOINTS_CHANGED.
+ * `firstRun` 1 says it is the first check since the timer started: a time found due then is
+ * only marked as skipped when *.FLG files lay in the install folder at start-up. A failed
+ * checkpoint is tried again at every later check until one succeeds. Nothing while a check
+ * runs, or while another thread holds a checkpoint mutex. */
+CFX_API void CFX_CALL CheckScheduledCheckpoint(int32_t firstRun);
+
 /* The room CFX_AddCpsToMsg needs after the end of its text: its characters and a terminator. */
 #define CFX_CPS_LIST_MAX 256
 
@@ -535,6 +575,33 @@ CFX_API int32_t CFX_CALL CFX_SetExcludeDirs(const char* directories);
 CFX_API CFX_ExcludeDirs* CFX_CALL CFX_GetExcludeDirs(void);
 
 /* Restore. */
+
+/* Prepares a restore of the machine to checkpoint `checkpoint` and hands it to the restore
+ * program, which runs from AUTOEXEC.BAT at the next start. Holds the new-checkpoint mutex and
+ * locks `drives` (CFX_ALL_DRIVES: the monitored drives; a drive that cannot be locked is said in
+ * a box and nothing is written), asks the user to confirm, runs CheckDrives, writes the command
+ * file CRESTORE.CMX in the install folder, the files MSDOS.KR, CONFIG.KR and AUTOEXEC.KR in the
+ * checkpoint root of the boot drive (when it is monitored) and the CRESTORE line at the top of
+ * AUTOEXEC.BAT, then asks to restart and, on OK, calls CFX_Restore. Non-zero `vSwitch` writes
+ * the -v switch. The outcome is shown in boxes owned by `owner`; a cancelled check shows
+ * nothing. Returns once the drives are unlocked and the mutex released, also after the restart
+ * was requested. */
+CFX_API void CFX_CALL CFX_PrepareRestore(CFX_HWND owner, uint32_t drives, int32_t checkpoint,
+                                         int32_t vSwitch);
+
+/* Renames the prepared CRESTORE.CMX to CRESTORE.CMD (deleting a CRESTORE.CMD left from before),
+ * waits until drive A: is empty ("Please remove disk from drive A:." until it is) and asks the
+ * system to restart: 0. -1, said in a box owned by the registered window, when the rename
+ * fails. */
+CFX_API int32_t CFX_CALL CFX_Restore(void);
+
+/* With `add` 1 makes the line that starts the restore program the first line of AUTOEXEC.BAT on
+ * the boot drive (inserting it, creating the file when missing, or moving the line that holds
+ * it to the top); with 0 deletes the line that holds it; any other value changes nothing. The
+ * line is found without regard to case. Like start-up, it first points the library at cpc.ini
+ * in the install folder again. 0, CFX_E_NO_INSTALL_PATH, or CFX_E_OPEN, CFX_E_READ,
+ * CFX_E_NO_MEMORY, CFX_E_WRITE for AUTOEXEC.BAT. */
+CFX_API int32_t CFX_CALL CFX_SetupAutoexecBat(int32_t add);
 
 /* The pre-restore check, in the library's check dialog owned by the registered window: every
  * monitored drive is checked for errors (ScanDisk is offered for a drive in error), then the

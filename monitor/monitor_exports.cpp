@@ -17,25 +17,23 @@
 extern "C" {
 
 int32_t CFX_CALL CFX_KillTimer(void) {
-  return cfx::GuardExport<int32_t>(
-      0, [] { return cfx::KillLibraryTimer(cfx::ProcessState()) ? 1 : 0; });
+  return cfx::GuardStartedExport<int32_t>(0, [](auto& state) { return cfx::CFX_KillTimer(state); });
 }
 
 int32_t CFX_CALL CFX_KeepCheckpoint(const CheckpointRecord* record) {
-  return cfx::GuardExport<int32_t>(
-      0, [&] { return cfx::CFX_KeepCheckpoint(cfx::ProcessState(), record); });
+  return cfx::GuardStartedExport<int32_t>(
+      0, [&](auto& state) { return cfx::CFX_KeepCheckpoint(state, record); });
 }
 
 void CFX_CALL CheckSpaceOnDrives(void) {
-  cfx::GuardExport([] { cfx::CheckSpaceOnDrives(cfx::ProcessState()); });
+  cfx::GuardStartedExport([](auto& state) { cfx::CheckSpaceOnDrives(state); });
 }
 
 int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask) {
   if (text == nullptr) return 0;
-  return cfx::GuardExport<int32_t>(0, [&] {
+  return cfx::GuardStartedExport<int32_t>(0, [&](auto& state) {
     std::string list;
-    const int32_t count =
-        cfx::CFX_AddCpsToMsg(cfx::ProcessState(), list, mask, cfx::kCheckpointListMax);
+    const int32_t count = cfx::CFX_AddCpsToMsg(state, list, mask, cfx::kCheckpointListMax);
     std::memcpy(text + std::strlen(text), list.c_str(), list.size() + 1);
     return count;
   });
@@ -43,20 +41,19 @@ int32_t CFX_CALL CFX_AddCpsToMsg(char* text, uint32_t mask) {
 
 int32_t CFX_CALL CFX_ChangeLimits(uint32_t drives, uint32_t firstDrive, CFX_HWND parent,
                                   int32_t deferKeepDays) {
-  return cfx::GuardExport<int32_t>(-1, [&] {
-    return cfx::CFX_ChangeLimits(cfx::ProcessState(), drives, firstDrive, cfx::ToHWnd(parent),
-                                 deferKeepDays);
+  return cfx::GuardStartedExport<int32_t>(-1, [&](auto& state) {
+    return cfx::CFX_ChangeLimits(state, drives, firstDrive, cfx::ToHWnd(parent), deferKeepDays);
   });
 }
 
 int32_t CFX_CALL CFX_SetExcludeDirs(const char* directories) {
-  return cfx::GuardExport<int32_t>(
-      0, [&] { return cfx::CFX_SetExcludeDirs(cfx::ProcessState(), directories); });
+  return cfx::GuardStartedExport<int32_t>(
+      -1, [&](auto& state) { return cfx::CFX_SetExcludeDirs(state, directories); });
 }
 
 CFX_ExcludeDirs* CFX_CALL CFX_GetExcludeDirs(void) {
-  return cfx::GuardExport<CFX_ExcludeDirs*>(
-      nullptr, [] { return cfx::CFX_GetExcludeDirs(cfx::ProcessState()); });
+  return cfx::GuardStartedExport<CFX_ExcludeDirs*>(
+      nullptr, [](auto& state) { return cfx::CFX_GetExcludeDirs(state); });
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cfx.h"
+#include "frame/guarded.h"
 #include "platform/threads.h"
 #include "platform/types.h"
 
@@ -21,15 +22,18 @@ struct MonitorState {
   std::unique_ptr<plat::Thread> timerThread;  ///< started once, by the first CFX_GetCheckpoints
   std::atomic<bool> timerStop{false};         ///< shut-down: the thread ends, and none starts
   std::atomic<std::uintptr_t> timerId{0};     ///< the thread timer; 0: none
+  std::atomic<bool> timerKilled{false};       ///< CFX_KillTimer ran: the timer never starts
   std::int32_t spaceCountdown = 0;            ///< ticks to the next space check
   std::int32_t scheduleCountdown = 5;         ///< ticks to the next schedule check
   std::int32_t firstRun = 1;                  ///< the next schedule check is the first
 
-  // Schedule.
-  CFX_Schedule schedule{};  ///< the block CFX_GetSchedule hands out; no day, no time at first
-  std::atomic<bool> scheduleBeingSet{false};   ///< CFX_SetSchedule is writing
-  std::atomic<bool> scheduleCheckBusy{false};  ///< a CheckScheduledCheckpoint is running
-  std::atomic<bool> scheduleRetry{false};      ///< a due checkpoint failed: retry at next check
+  // Schedule. The block CFX_GetSchedule hands out (no day, no time at first); the library
+  // writes it under its lock and reads copies, the front end reads it in place.
+  Guarded<CFX_Schedule> schedule;
+  std::atomic<bool> scheduleBeingSet{false};     ///< CFX_SetSchedule is writing
+  std::atomic<std::uint32_t> scheduleWrites{0};  ///< CFX_SetSchedule calls begun
+  std::atomic<bool> scheduleCheckBusy{false};    ///< a CheckScheduledCheckpoint is running
+  std::atomic<bool> scheduleRetry{false};        ///< a due checkpoint failed: retry at next check
 
   // Space monitor.
   std::atomic<bool> emergencyBusy{false};  ///< the emergency discard is running

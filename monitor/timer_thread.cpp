@@ -7,6 +7,8 @@
 #include "engine/krc32.h"
 #include "frame/export_guard.h"
 #include "frame/window_helpers.h"
+#include "monitor/schedule.h"
+#include "monitor/scheduled_checkpoint.h"
 #include "monitor/space_monitor.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr std::uint32_t kTickMs = 1000;
 constexpr std::uint32_t kLoopSleepMs = 1000;
+constexpr std::int32_t kTicksPerMinute = 60;
 
 /// The state whose timer thread the calling thread is: the timer procedure gets no data of its
 /// own, and its ticks come only on that thread (in its loop, or in a dialog's loop on it).
@@ -32,7 +35,11 @@ std::uint32_t TimerThread(LibraryState& state) {
     CPC_Identify();
     CPC_CleanUpSegFiles();
     plat::Ui& ui = state.machine.ui();
-    state.monitor.timerId = ui.SetTimer(plat::HWnd::kNone, 0, kTickMs, &OnTimer);
+    if (!state.monitor.timerKilled) {
+      state.monitor.timerId = ui.SetTimer(plat::HWnd::kNone, 0, kTickMs, &OnTimer);
+      // A CFX_KillTimer that came meanwhile found no timer yet: this one goes at once.
+      if (state.monitor.timerKilled) KillLibraryTimer(state);
+    }
     state.monitor.scheduleCountdown = 5;
     state.monitor.firstRun = 1;
     plat::Clock& clock = state.machine.clock();
@@ -68,6 +75,18 @@ bool KillLibraryTimer(LibraryState& state) {
   return state.machine.ui().KillTimer(plat::HWnd::kNone, state.monitor.timerId.exchange(0));
 }
 
+std::int32_t CFX_KillTimer(LibraryState& state) {
+  MonitorState& monitor = state.monitor;
+  {
+    std::lock_guard<std::mutex> lock(monitor.timerThreadMutex);
+    if (monitor.timerThread == nullptr) return KillLibraryTimer(state) ? 1 : 0;
+  }
+  // The thread may not have set its timer yet: it finds the flag and sets none.
+  const bool first = !monitor.timerKilled.exchange(true);
+  const bool killed = KillLibraryTimer(state);
+  return first || killed ? 1 : 0;
+}
+
 void StopTimerThread(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   std::unique_ptr<plat::Thread> thread;
@@ -87,13 +106,24 @@ void TimerTick(LibraryState& state) {
   MonitorState& monitor = state.monitor;
   if (frame.iniChanged != 0) {
     // Lowered before the reading, so that a write made meanwhile raises it for the next tick.
-    if (!monitor.scheduleBeingSet) frame.iniChanged = 0;
+    const bool readSchedule = !monitor.scheduleBeingSet;
+    if (readSchedule) frame.iniChanged = 0;
     ReadDriveLimits(state);
+    if (readSchedule) LoadSchedule(state);
   }
   if (--monitor.spaceCountdown < 1) {
     if (!frame.restoreInPreparation && !frame.restartPending) CheckSpaceOnDrives(state);
     monitor.spaceCountdown = 2;
   }
+  if (frame.autoCheckpointEnabled == 0) return;
+  if (--monitor.scheduleCountdown > 0) return;
+  if (frame.restoreInPreparation || frame.restartPending) {
+    monitor.scheduleCountdown = kTicksPerMinute;
+    return;
+  }
+  if (CheckScheduledCheckpoint(state, monitor.firstRun)) monitor.firstRun = 0;
+  // The next check falls at the start of the next minute.
+  monitor.scheduleCountdown = kTicksPerMinute - state.machine.clock().GetLocalTime().second;
 }
 
 }  // namespace cfx

@@ -55,6 +55,13 @@ class TV_PLATFORM_API Clock {
   /// FileTimeToLocalFileTime and back: with the bias in force now, as Windows does.
   virtual bool FileTimeToLocalFileTime(FileTime utc, FileTime& local) = 0;
   virtual bool LocalFileTimeToFileTime(FileTime local, FileTime& utc) = 0;
+  /// SetSystemTime: the machine's UTC time becomes `utc` (dayOfWeek ignored) and runs on from
+  /// there. Waits, timers and GetTickCount count elapsed time and go on unaffected. False, and
+  /// nothing changes, for an invalid time.
+  virtual bool SetSystemTime(const SystemTime& utc) = 0;
+  /// SetLocalTime: as SetSystemTime, the local time converted with the bias in force now, as
+  /// Windows does (across a daylight-saving change a second call sets the time right).
+  virtual bool SetLocalTime(const SystemTime& local) = 0;
 };
 
 /// Calendar conversions (proleptic Gregorian). SystemTimeToFileTime ignores dayOfWeek and

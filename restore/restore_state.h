@@ -1,9 +1,11 @@
-// The restore's part of the state: the validation target and the progress of the pre-restore
-// check. The two flags that hold off the timer's work are the frame's (frame/frame_state.h).
+// The restore's part of the state: the validation target, the progress of the pre-restore
+// check and the restore preparations running. The two flags that hold off the timer's work are
+// the frame's (frame/frame_state.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace cfx {
 
@@ -15,6 +17,11 @@ struct RestoreState {
   std::atomic<std::int32_t> subRangeEnd{0};         ///< and where it ends (0 to 100)
   std::atomic<std::int32_t> lastPositionShown{-1};  ///< -1: nothing shown for this piece
   std::atomic<bool> checkCancelled{false};          ///< the user pressed Cancel
+
+  /// How many restore preparations of this process are running (another thread's waits for the
+  /// first one's mutex): FrameState::restoreInPreparation stays set until the last one ends.
+  std::mutex preparationsMutex;
+  int preparationsRunning = 0;  ///< guarded by preparationsMutex
 };
 
 }  // namespace cfx

@@ -17,7 +17,6 @@
 #include "frame/text_format.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "platform/system.h"
 #include "platform/ui.h"
 #include "resources/string_format.h"
 #include "resources/string_table.h"
@@ -33,6 +32,8 @@ namespace {
 constexpr std::size_t kTextSize = 400;
 constexpr int kTries = 3;
 constexpr std::uint32_t kRetryPauseMs = 500;
+constexpr std::uint32_t kEngineNotUsable = 0xFFFFFFFF;
+constexpr std::int32_t kLastNumber = 0xFFFFFF;  ///< folders are named by six hexadecimal digits
 
 /// Sets up the folder of checkpoint `number` on the drive, step by step, stopping at the first
 /// failure (each logs its own): true when every step worked.
@@ -94,8 +95,7 @@ void PrepareForRestart(LibraryState& state, std::int32_t number, DriveSet droppe
   state.frame.restartPending = true;
   RecordDrivesToClean(state, dropped);
   CFX_WriteIniString(state, kIniSection, "checkPointN", Format("%08X", number));
-  WaitForFloppyRemoval(state);
-  state.machine.system().ExitWindows(plat::exit_windows::kReboot);
+  RestartWindows(state);
 }
 
 }  // namespace
@@ -111,8 +111,17 @@ std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description
   CompactCheckpointList(state);
 
   DriveSet chosen = (drives == kAllDrives ? oldDrives : DriveSet(drives)).Letters();
-  const std::int32_t number =
-      !chosen.empty() && !oldDrives.empty() ? frame.currentCheckpoint.load() + 1 : 1;
+  // The number comes from the engine now, not from start-up: another process may have taken a
+  // checkpoint since. Every creator holds the drive locks, so none takes one meanwhile and a
+  // folder of the new number can only be a stale one. An engine that is not usable, or has
+  // no number after its own, takes nothing: no folder is touched.
+  const bool restart = chosen.empty() || oldDrives.empty();
+  const std::int32_t engineNumber = CPC_GetCheckPointN();
+  if (CPC_GetCheckPointDrives() == kEngineNotUsable ||
+      (!restart && (engineNumber < 0 || engineNumber >= kLastNumber))) {
+    return -1;
+  }
+  const std::int32_t number = restart ? 1 : engineNumber + 1;
 
   for (DriveIndex drive : chosen) {
     if (PrepareFolder(state, drive, number, description, !oldDrives.Has(drive))) {

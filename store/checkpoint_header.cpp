@@ -55,15 +55,7 @@ std::int32_t WriteCheckpointHeader(LibraryState& state, std::string_view path,
 
   std::unique_ptr<plat::File> file;
   if (CreateFileForWriting(state, path, "Unable to create file: ", file) != 0) return CFX_E_CREATE;
-  std::uint32_t written = 0;
-  plat::Error error = file->Write(text, written);
-  // A short write without an error code means the disk filled up.
-  if (error == 0 && written != text.size()) error = plat::err::kDiskFull;
-  if (error != 0) {
-    LogError(state, "Unable to write file: ", path, error);
-    return CFX_E_WRITE;
-  }
-  return 0;
+  return WriteFileText(state, *file, path, text);
 }
 
 void ReadCheckpointHeader(LibraryState& state, CheckpointRecord& record, DriveIndex drive,

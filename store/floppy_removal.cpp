@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/system.h"
 #include "platform/ui.h"
 #include "platform/volumes.h"
 #include "resources/string_table.h"
@@ -24,6 +25,11 @@ void WaitForFloppyRemoval(LibraryState& state) {
     // A box that cannot be shown cannot be answered: asking again would spin for ever.
     if (ui.MessageBox(state.frame.ownerWindow.load(), text, caption, plat::mb::kOk) == 0) return;
   }
+}
+
+void RestartWindows(LibraryState& state) {
+  WaitForFloppyRemoval(state);
+  state.machine.system().ExitWindows(plat::exit_windows::kReboot);
 }
 
 }  // namespace cfx

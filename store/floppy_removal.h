@@ -1,5 +1,5 @@
-// Before the library restarts the machine: waiting until drive A: holds no disk, so that the
-// machine does not start from a floppy.
+// Restarting the machine: first waiting until drive A: holds no disk, so that the machine does
+// not start from a floppy.
 #pragma once
 
 #include "frame/library_state.h"
@@ -11,5 +11,9 @@ namespace cfx {
 /// it is not ready (21). There is no way out but taking the disk out (or a box that cannot be
 /// shown at all).
 void WaitForFloppyRemoval(LibraryState& state);
+
+/// Waits until drive A: is empty, then asks the system to restart (ExitWindowsEx with
+/// EWX_REBOOT), without looking at its answer. The request does not wait for the restart.
+void RestartWindows(LibraryState& state);
 
 }  // namespace cfx

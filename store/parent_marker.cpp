@@ -1,5 +1,6 @@
 #include "store/parent_marker.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +22,15 @@ std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t nu
 
 std::int32_t ReadParentMarker(LibraryState& state, std::string_view folder) {
   std::vector<plat::FindData> found;
-  if (state.machine.files().Find(std::string(folder) + "\\*.PAR", found) != plat::err::kSuccess ||
-      found.empty()) {
+  if (state.machine.files().Find(std::string(folder) + "\\*.PAR", found) != plat::err::kSuccess) {
     return -1;
   }
-  const std::optional<std::uint32_t> parent = ReadHex(found.front().name);
+  // A parent marker is a file: a folder of such a name is none.
+  const auto marker = std::find_if(found.begin(), found.end(), [](const plat::FindData& entry) {
+    return (entry.attributes & plat::attr::kDirectory) == 0;
+  });
+  if (marker == found.end()) return -1;
+  const std::optional<std::uint32_t> parent = ReadHex(marker->name);
   return parent ? static_cast<std::int32_t>(*parent) : -1;
 }
 

@@ -17,13 +17,13 @@ namespace cfx {
 std::int32_t WriteParentMarker(LibraryState& state, char letter, std::int32_t number,
                                std::int32_t parent);
 
-/// The parent that the first "*.PAR" in `folder` names, its name read as hexadecimal; -1 when
-/// the folder holds none (or cannot be searched) or the name starts with no hex digit.
+/// The parent that the first file "*.PAR" in `folder` names (a folder of such a name is no
+/// marker), its name read as hexadecimal; -1 when the folder holds none (or cannot be searched)
+/// or the name starts with no hex digit.
 std::int32_t ReadParentMarker(LibraryState& state, std::string_view folder);
 
-/// Sets the record's parentNumber from the first "*.PAR" in the folder of checkpoint `number`
-/// on `drive` (the .XXX folder when the drive is in its discardedSet), its name
-/// read as hexadecimal; -1 when there is none or its name starts with no hex digit.
+/// Sets the record's parentNumber from the parent marker (ReadParentMarker) in the folder of
+/// checkpoint `number` on `drive` (the .XXX folder when the drive is in its discardedSet).
 void ReadParentNumber(LibraryState& state, CheckpointRecord& record, DriveIndex drive,
                       std::int32_t number);
 

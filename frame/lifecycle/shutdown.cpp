@@ -16,6 +16,7 @@ std::int32_t CFX_Terminate(LibraryState& state) {
   FreeExcludeDirs(state);
   KR_CloseVxd();
   CloseCheckpointMutexes(state);
+  state.frame.lifecycle = Lifecycle::kTerminated;
   return 0;
 }
 

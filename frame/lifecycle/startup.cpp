@@ -14,6 +14,7 @@
 #include "frame/drive_index.h"
 #include "frame/text_format.h"
 #include "frame/xtable_file.h"
+#include "monitor/schedule.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "resources/string_table.h"
@@ -85,6 +86,7 @@ std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
   ReadDriveLimits(state);
   frame.keepDays = ReadIniInt(state, "keepDays", 1);
   CFX_SetDefaultDriveLimits(state, frame.monitoredDrives);
+  LoadSchedule(state);
 
   if (const std::optional<std::uint32_t> cleanDrives = ReadPendingCleanDrives(state)) {
     if (*cleanDrives != 0) CFX_CleanDrives(state, *cleanDrives);
@@ -97,6 +99,8 @@ std::int32_t CFX_Initialize(LibraryState& state, plat::HWnd window) {
   DetectBootDrive(state);
   CreateCheckpointMutexes(state);
   WriteMissingInitialHeaders(state);
+  Lifecycle loaded = Lifecycle::kLoaded;
+  frame.lifecycle.compare_exchange_strong(loaded, Lifecycle::kStarted);
   return frame.currentCheckpoint > 0 ? 0 : -1;
 }
 

@@ -1,6 +1,11 @@
 #include "platform/standin/companions.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
 #include <mutex>
+#include <string>
 
 #include "platform/standin/machine.h"
 #include "platform/standin/machine_lock.h"
@@ -24,6 +29,26 @@ bool WriteMachineFile(plat::Machine& machine, std::string_view name, const IniTe
   return Standin(machine).WriteConfigFile(name, text);
 }
 
+std::optional<MachineFileStamp> StampMachineFile(plat::Machine& machine, std::string_view name) {
+  // File times advance in host clock ticks (a few milliseconds): two writes within one tick may
+  // leave the same times, so a stamp is given only once the last change is older than that.
+  constexpr std::int64_t kSettledNs = 10'000'000;
+  struct stat info {};
+  const std::string path = Standin(machine).folder() + "/" + std::string(name);
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const MachineFileStamp stamp{static_cast<std::uint64_t>(info.st_ino),
+                               static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
+                               nanoseconds(info.st_ctim)};
+  const std::int64_t latest = std::max(stamp.writtenNs, stamp.changedNs);
+  if (nanoseconds(now) - latest < kSettledNs) return std::nullopt;
+  return stamp;
+}
+
 void AppendMachineLog(plat::Machine& machine, std::string_view name, std::string_view line) {
   Standin(machine).AppendLog(name, line);
 }
@@ -39,7 +64,7 @@ Error WaitForMachineLock(plat::Machine& machine, std::string_view name,
       std::unique_lock guard(kernel.mutex());
       if (kernel.shuttingDown(guard)) return err::kSharingViolation;
     }
-    Error e = TakeMachineLock(standin.folder() + "/locks", name, lock);
+    Error e = TakeMachineLock(standin.folder(), name, lock);
     if (e != err::kSharingViolation) return e;
     kernel.Sleep(1);
   }

@@ -21,6 +21,21 @@ TV_PLATFORM_API IniText ReadMachineFile(plat::Machine& machine, std::string_view
 /// text or the new one; false when it cannot be written.
 TV_PLATFORM_API bool WriteMachineFile(plat::Machine& machine, std::string_view name,
                                       const IniText& text);
+/// What tells one version of a file of the machine folder from another: its host inode, size
+/// and times of last write and change, to the nanosecond.
+struct MachineFileStamp {
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t writtenNs = 0;
+  std::int64_t changedNs = 0;
+  friend bool operator==(const MachineFileStamp&, const MachineFileStamp&) = default;
+};
+/// The stamp of a file of the machine folder, when it shows every change: nullopt when the file
+/// is missing, or changed so lately (within 10 ms, or dated ahead) that the host's coarse file
+/// times might not show a further change. A caller that keeps what it read of the file may keep
+/// it for as long as the stamp stays the same; without a stamp it reads the file again.
+TV_PLATFORM_API std::optional<MachineFileStamp> StampMachineFile(plat::Machine& machine,
+                                                                 std::string_view name);
 /// Appends one line (a line end is added) to <machine>/log/<name>.
 TV_PLATFORM_API void AppendMachineLog(plat::Machine& machine, std::string_view name,
                                       std::string_view line);

@@ -269,6 +269,7 @@ HWnd Desktop::CreateWindowEx(std::uint32_t exStyle, std::string_view className,
                              std::string_view windowName, std::uint32_t style, int x, int y,
                              int width, int height, HWnd parent, std::intptr_t id,
                              std::intptr_t createParam) {
+  if (machine_.faults().Check("CreateWindowEx", className) != err::kSuccess) return HWnd::kNone;
   std::uint32_t me = Me();
   HWnd handle = HWnd::kNone;
   {

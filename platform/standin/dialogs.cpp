@@ -2,6 +2,7 @@
 // own procedure around the caller's dialog procedure, the modal loop with its end code, and
 // message boxes, which are dialogs of the system's own making.
 #include <algorithm>
+#include <string>
 
 #include "platform/standin/desktop.h"
 #include "platform/standin/machine.h"
@@ -191,6 +192,9 @@ std::intptr_t Desktop::RunModal(HWnd dialog, HWnd owner, const std::shared_ptr<B
 
 std::intptr_t Desktop::DialogBoxIndirectParam(const DialogTemplate& dialogTemplate, HWnd owner,
                                               DlgProc procedure, std::intptr_t param) {
+  if (machine_.faults().Check("DialogBox", std::to_string(dialogTemplate.id)) != err::kSuccess) {
+    return -1;
+  }
   auto box = std::make_shared<Box>();
   box->templateId = dialogTemplate.id;
   box->modal = true;
@@ -201,6 +205,9 @@ std::intptr_t Desktop::DialogBoxIndirectParam(const DialogTemplate& dialogTempla
 
 HWnd Desktop::CreateDialogIndirectParam(const DialogTemplate& dialogTemplate, HWnd owner,
                                         DlgProc procedure, std::intptr_t param) {
+  if (machine_.faults().Check("CreateDialog", std::to_string(dialogTemplate.id)) != err::kSuccess) {
+    return HWnd::kNone;
+  }
   auto box = std::make_shared<Box>();
   box->templateId = dialogTemplate.id;
   HWnd dialog = CreateDialogWindow(dialogTemplate, owner, procedure, param, box);
@@ -256,6 +263,7 @@ std::intptr_t Desktop::MessageBoxProc(HWnd window, std::uint32_t message, std::u
 
 int Desktop::MessageBox(HWnd owner, std::string_view text, std::string_view caption,
                         std::uint32_t type) {
+  if (machine_.faults().Check("MessageBox", caption) != err::kSuccess) return 0;
   constexpr std::int16_t kButtonWidth = 50;
   constexpr std::int16_t kButtonHeight = 14;
   constexpr std::int16_t kMargin = 7;

@@ -32,8 +32,7 @@ std::atomic_ref<std::uint64_t> At(std::uint64_t& value) {
 
 DriveChanges::DriveChanges(const std::string& machineFolder) {
   shared_ = &local_;
-  if (!MakeHostFolders(machineFolder + "/run")) return;
-  int fd = ::open((machineFolder + "/run/changes").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = OpenMachineFile(machineFolder, "run/changes", O_RDWR | O_CREAT);
   if (fd < 0) return;
   struct stat st {};
   bool sized = ::fstat(fd, &st) == 0 && (st.st_size >= static_cast<off_t>(kMapSize) ||

@@ -52,12 +52,10 @@ Error DrivePaths::WalkParent(const DosPath& path, ResolvedPath& out) {
     struct stat st {};
     auto actual = LookupName(current, path.parts[i], st);
     if (!actual) return err::kPathNotFound;
-    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) return err::kPathNotFound;
+    if (S_ISLNK(st.st_mode)) return err::kAccessDenied;  // never entered
+    if (!S_ISDIR(st.st_mode)) return err::kPathNotFound;
     std::string next = rel.empty() ? *actual : rel + "/" + *actual;
-    // A folder is opened from the one before it; only a link needs the walk from the root.
-    UniqueFd fd(S_ISDIR(st.st_mode) ? ::openat(current, actual->c_str(),
-                                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                    : OpenBeneath(out.rootFd, next, O_PATH | O_DIRECTORY));
+    UniqueFd fd(::openat(current, actual->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return ErrorFromErrno(errno, err::kPathNotFound);
     owned = std::move(fd);
     current = owned.get();
@@ -105,15 +103,16 @@ Error DrivePaths::Resolve(const DosPath& path, ResolvedPath& out) {
 
 Error DrivePaths::Follow(const ResolvedPath& path, struct stat& st, UniqueFd* fd) {
   if (!path.exists) return err::kFileNotFound;
-  if (!S_ISLNK(path.st.st_mode) && fd == nullptr) {
+  if (S_ISLNK(path.st.st_mode)) return err::kAccessDenied;
+  if (fd == nullptr) {
     st = path.st;
     return err::kSuccess;
   }
   UniqueFd target(OpenBeneath(path.rootFd, path.Relative(), O_PATH));
   if (!target.valid() || ::fstat(target.get(), &st) != 0) {
-    return errno == ENOENT ? err::kFileNotFound : err::kAccessDenied;
+    return ErrorFromErrno(errno, err::kFileNotFound);
   }
-  if (fd != nullptr) *fd = std::move(target);
+  *fd = std::move(target);
   return err::kSuccess;
 }
 

@@ -4,7 +4,8 @@
 // which is what the library's own paths hit, since it writes names as it created them. Only a
 // name that is not there as written is looked up without regard to case or by its 8.3 alias,
 // in a listing of its folder that DirCache keeps up to date. Nothing leads out of a drive
-// folder: `..` stops at the root and links are followed only while they stay beneath it.
+// folder: `..` stops at the root and a host link is never followed (it is a plain empty file
+// to searches, and opening through it is refused).
 #pragma once
 
 #include <sys/stat.h>
@@ -46,12 +47,11 @@ class DrivePaths {
  public:
   explicit DrivePaths(Machine& machine);
 
-  /// Resolves a parsed path; kPathNotFound (or kAccessDenied for a link out of the drive) when
-  /// a folder on the way is missing. A missing last name is no error: `exists` says.
+  /// Resolves a parsed path; kPathNotFound when a folder on the way is missing, kAccessDenied
+  /// when a link stands in its place. A missing last name is no error: `exists` says.
   Error Resolve(const DosPath& path, ResolvedPath& out);
-  /// The status of what the entry names, following a link beneath the drive: kAccessDenied
-  /// for a link out of it, kFileNotFound for a dangling one. With `fd`, an O_PATH descriptor
-  /// of it.
+  /// The status of the entry, kAccessDenied for a link (never followed). With `fd`, an O_PATH
+  /// descriptor of it.
   Error Follow(const ResolvedPath& path, struct stat& st, UniqueFd* fd = nullptr);
   /// Looks `name` up in a folder: as written first, then without regard to case or by alias.
   std::optional<std::string> LookupName(int dirFd, const std::string& name, struct stat& st);

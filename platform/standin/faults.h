@@ -1,10 +1,13 @@
 // Injected failures: a test makes a named call, or the Nth call of a kind, fail once or from
-// then on with a given Windows error. Every service of the stand-in asks here first.
+// then on with a given Windows error, or stop the process there as a power cut would. Every
+// service of the stand-in asks here first. A machine's own faults.ini adds faults when a process
+// opens it, so that other programs and other processes can be given them too.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +30,25 @@ struct Fault {
   Error error = err::kAccessDenied;
   /// Fail every matching call from the nth on, not only the nth.
   bool persistent = false;
+  /// Instead of failing the nth matching call, end the process there at once, as a power cut
+  /// would: no clean-up, no destructor or handler runs, nothing more is written.
+  bool powerCut = false;
 };
+
+/// The call kinds the machine's services ask about, by their Windows names.
+const std::vector<std::string_view>& FaultKinds();
+
+/// The faults of a faults.ini text (docs/machine.md section 11), in the order of their
+/// sections; nullopt, with `error` naming the section and key, when one cannot be read.
+std::optional<std::vector<Fault>> ParseFaultsFile(std::string_view text, std::string& error);
 
 class Faults {
  public:
   void Add(Fault fault);
   void Clear();
   /// The error to fail a call with, or 0. Counts the call, and it for every fault of its kind
-  /// whose path pattern matches; the first such fault due fires.
+  /// whose path pattern matches; the first such fault due fires (a power cut ends the process
+  /// here and never returns).
   Error Check(std::string_view call, std::string_view path = {});
   /// Calls of that kind made so far (counted whether or not they failed).
   std::uint64_t Count(std::string_view call) const;

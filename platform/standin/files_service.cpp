@@ -85,11 +85,6 @@ Error CheckReplaceable(const ResolvedPath& src, const ResolvedPath& dst) {
 struct SearchFolder {
   ResolvedPath entry;
   UniqueFd fd;
-  std::string relative;  ///< host path below the drive folder
-
-  std::string RelativeOf(const std::string& name) const {
-    return relative.empty() ? name : relative + "/" + name;
-  }
 };
 
 Error OpenSearchFolder(DrivePaths& paths, const DosPath& dos, SearchFolder& folder) {
@@ -99,27 +94,18 @@ Error OpenSearchFolder(DrivePaths& paths, const DosPath& dos, SearchFolder& fold
   if (paths.Follow(folder.entry, st, &folder.fd) != err::kSuccess || !S_ISDIR(st.st_mode)) {
     return err::kPathNotFound;
   }
-  folder.relative = folder.entry.Relative();
   return err::kSuccess;
 }
 
-/// What a search reports of an entry of the folder: a link shows as what it names beneath the
-/// drive (or as itself, empty, when it names nothing there); nothing for an entry that is no
-/// file, folder or link.
+/// What a search reports of an entry of the folder: a link, never followed, shows as a plain
+/// empty file; nothing for an entry that is no file, folder or link.
 std::optional<FindData> FoundEntry(const SearchFolder& folder, const std::string& name,
                                    const std::string& alias) {
   struct stat st {};
   if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   std::optional<std::uint32_t> stored;
   if (S_ISLNK(st.st_mode)) {
-    UniqueFd target(OpenBeneath(folder.entry.rootFd, folder.RelativeOf(name), O_PATH));
-    struct stat tst {};
-    if (target.valid() && ::fstat(target.get(), &tst) == 0) {
-      st = tst;
-      stored = ReadStoredAttributes(FdPath(target.get()), true);
-    } else {
-      st.st_size = 0;
-    }
+    st.st_size = 0;
   } else if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
     stored = ReadStoredAttributesAt(folder.fd.get(), name);
   } else {
@@ -567,9 +553,7 @@ Error FilesService::GetAttributes(std::string_view text, std::uint32_t& attribut
   if (path.IsRoot()) {
     stored = ReadStoredAttributes(FdPath(path.rootFd), true);
   } else if (S_ISLNK(path.st.st_mode)) {
-    UniqueFd target;
-    if (Error e = paths_.Follow(path, st, &target)) return e;
-    stored = ReadStoredAttributes(FdPath(target.get()), true);
+    return err::kAccessDenied;  // a link is never followed
   } else {
     stored = ReadStoredAttributesAt(path.parentFd, path.name);
   }

@@ -17,8 +17,6 @@ namespace {
 std::atomic<bool> forceFallback{false};
 std::atomic<bool> openat2Missing{false};
 
-constexpr int kMaxLinks = 40;
-
 std::vector<std::string> SplitRelative(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t pos = 0;
@@ -31,19 +29,15 @@ std::vector<std::string> SplitRelative(const std::string& path) {
   return parts;
 }
 
-// Walks `relative` one part at a time from the root, resolving every symbolic link itself
-// against the parts walked so far; a link that is absolute or climbs above the root fails
-// with EXDEV, as openat2's RESOLVE_BENEATH does.
+// Walks `relative` one part at a time from the root, as openat2 does with RESOLVE_BENEATH and
+// RESOLVE_NO_SYMLINKS: `..` above the root fails with EXDEV and a symbolic link anywhere on the
+// way with ELOOP (a last part that is a link opens the link itself with O_PATH | O_NOFOLLOW).
 int WalkBeneath(int rootFd, const std::string& relative, int flags, unsigned mode) {
-  std::vector<std::string> pending = SplitRelative(relative);
-  std::vector<std::string> done;  // parts resolved so far, from the root, no links among them
-  int links = 0;
-  // Pending parts are consumed from the back.
-  std::vector<std::string> queue(pending.rbegin(), pending.rend());
-  while (true) {
-    if (queue.empty()) break;
-    std::string part = std::move(queue.back());
-    queue.pop_back();
+  std::vector<std::string> done;  // parts walked so far, from the root
+  const std::vector<std::string> parts = SplitRelative(relative);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool last = i + 1 == parts.size();
     if (part == ".") continue;
     if (part == "..") {
       if (done.empty()) {
@@ -58,39 +52,17 @@ int WalkBeneath(int rootFd, const std::string& relative, int flags, unsigned mod
     path += part;
     struct stat st {};
     if (::fstatat(rootFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && queue.empty() && (flags & O_CREAT) != 0) {
+      if (errno == ENOENT && last && (flags & O_CREAT) != 0) {
         done.push_back(part);
         break;
       }
       return -1;
     }
-    if (S_ISLNK(st.st_mode)) {
-      bool last = queue.empty();
-      if (last && (flags & O_NOFOLLOW) != 0 && (flags & O_PATH) != 0) {
-        done.push_back(part);
-        break;
-      }
-      if (last && (flags & O_NOFOLLOW) != 0) {
-        errno = ELOOP;
-        return -1;
-      }
-      if (++links > kMaxLinks) {
-        errno = ELOOP;
-        return -1;
-      }
-      std::string target(static_cast<std::size_t>(st.st_size) + 256, '\0');
-      ssize_t n = ::readlinkat(rootFd, path.c_str(), target.data(), target.size());
-      if (n < 0) return -1;
-      target.resize(static_cast<std::size_t>(n));
-      if (!target.empty() && target[0] == '/') {
-        errno = EXDEV;
-        return -1;
-      }
-      auto parts = SplitRelative(target);
-      for (auto it = parts.rbegin(); it != parts.rend(); ++it) queue.push_back(*it);
-      continue;
+    if (S_ISLNK(st.st_mode) && !(last && (flags & O_PATH) != 0 && (flags & O_NOFOLLOW) != 0)) {
+      errno = ELOOP;
+      return -1;
     }
-    if (!queue.empty() && !S_ISDIR(st.st_mode)) {
+    if (!last && !S_ISDIR(st.st_mode)) {
       errno = ENOTDIR;
       return -1;
     }
@@ -122,7 +94,7 @@ int OpenBeneath(int rootFd, const std::string& relative, int flags, unsigned mod
     open_how how{};
     how.flags = static_cast<__u64>(static_cast<unsigned>(flags | O_CLOEXEC));
     how.mode = (flags & O_CREAT) != 0 ? mode : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const char* path = relative.empty() ? "." : relative.c_str();
     long fd;
     do {

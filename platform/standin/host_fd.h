@@ -1,5 +1,6 @@
 // Host file descriptors for the drives: an owning handle, and opening a path beneath a drive
-// folder so that neither `..` nor a symbolic link can lead out of it.
+// folder so that neither `..` nor a symbolic link can lead anywhere: FAT has no links, so the
+// machine never follows one.
 #pragma once
 
 #include <string>
@@ -27,9 +28,9 @@ class UniqueFd {
 };
 
 /// Opens `relative` (a host path relative to `rootFd`, "" for the root itself) with `flags`
-/// and `mode`, following symbolic links only while they stay beneath `rootFd`. Returns the
-/// descriptor, or -1 with errno set (EXDEV for a link or `..` leading out). Uses openat2 with
-/// RESOLVE_BENEATH where the kernel has it, and an equivalent walk of its own elsewhere.
+/// and `mode`, following no symbolic link. Returns the descriptor, or -1 with errno set (ELOOP
+/// for a link on the way, EXDEV for `..` above the root). Uses openat2 with RESOLVE_BENEATH and
+/// RESOLVE_NO_SYMLINKS where the kernel has it, and an equivalent walk of its own elsewhere.
 int OpenBeneath(int rootFd, const std::string& relative, int flags, unsigned mode = 0);
 
 /// Makes OpenBeneath use its own walk instead of openat2 (to test the fallback); returns the

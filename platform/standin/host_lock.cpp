@@ -6,12 +6,14 @@
 
 #include <cerrno>
 
+#include "platform/standin/host_io.h"
+
 namespace plat::standin {
 
-HostLock::HostLock(const std::string& path) {
+HostLock::HostLock(const std::string& machineFolder, const std::string& relative) {
   // One open per holder: flock excludes open file descriptions, so two threads of this
   // process each with their own descriptor exclude each other too.
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = OpenMachineFile(machineFolder, relative, O_RDWR | O_CREAT);
   if (fd_ < 0) return;
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) {

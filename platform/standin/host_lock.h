@@ -9,10 +9,11 @@ namespace plat::standin {
 
 class HostLock {
  public:
-  /// Blocks until the calling thread holds the lock kept in the host file `path` (made when
-  /// missing). Threads of one process exclude each other as processes do. If the file
-  /// cannot be opened the lock is not held (held() is false) and the caller goes on unguarded.
-  explicit HostLock(const std::string& path);
+  /// Blocks until the calling thread holds the lock kept in the file `relative` below the
+  /// machine folder ("locks/registry.lock", made when missing, opened without following a
+  /// link). Threads of one process exclude each other as processes do. If the file cannot be
+  /// opened the lock is not held (held() is false) and the caller goes on unguarded.
+  HostLock(const std::string& machineFolder, const std::string& relative);
   ~HostLock();
   HostLock(const HostLock&) = delete;
   HostLock& operator=(const HostLock&) = delete;

@@ -94,10 +94,19 @@ std::uint64_t Kernel::NowMs() {
 }
 
 FileTime Kernel::Now() {
+  return ClockTime() + static_cast<FileTime>(setOffset_.load());
+}
+
+FileTime Kernel::ClockTime() {
   if (mode_ == ClockMode::kHost) {
     return HostUtcNow();
   }
   return start_ + NowMs() * kFileTimePerMs;
+}
+
+void Kernel::SetNow(FileTime utc) {
+  // Unsigned arithmetic wraps, so the offset may be negative.
+  setOffset_ = static_cast<std::int64_t>(utc - ClockTime());
 }
 
 std::chrono::steady_clock::time_point Kernel::HostTimeOf(std::uint64_t machineMs) const {
@@ -126,7 +135,9 @@ void Kernel::Wake(Waiter& waiter) {
 }
 
 void Kernel::NotifyAll(const std::unique_lock<std::mutex>&) {
-  for (Waiter* w : waiters_) Wake(*w);
+  for (Waiter* w : waiters_) {
+    if (!w->sleeps) Wake(*w);
+  }
 }
 
 void Kernel::AdvanceIfIdle(const std::unique_lock<std::mutex>& lock) {
@@ -149,12 +160,19 @@ void Kernel::AdvanceIfIdle(const std::unique_lock<std::mutex>& lock) {
 
 bool Kernel::WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
                        std::optional<std::uint64_t> deadlineMs) {
+  return Wait(lock, &ready, deadlineMs);
+}
+
+bool Kernel::Wait(std::unique_lock<std::mutex>& lock, const std::function<bool()>* readyOrNone,
+                  std::optional<std::uint64_t> deadlineMs) {
+  const auto ready = [readyOrNone] { return readyOrNone != nullptr && (*readyOrNone)(); };
   if (ready()) return true;
   if (shutdown_) return false;
   if (deadlineMs && NowMsLocked(lock) >= *deadlineMs) return false;
 
   Waiter waiter;
   waiter.deadline = deadlineMs;
+  waiter.sleeps = readyOrNone == nullptr;
   waiter.counted = CurrentThreadAttached();
   if (waiter.counted) --running_;
   waiters_.push_back(&waiter);
@@ -182,9 +200,7 @@ bool Kernel::WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<b
 
 void Kernel::Sleep(std::uint32_t milliseconds) {
   std::unique_lock lock(mutex_);
-  auto deadline = DeadlineAfter(lock, milliseconds);
-  WaitUntil(
-      lock, [] { return false; }, deadline);
+  Wait(lock, nullptr, DeadlineAfter(lock, milliseconds));
 }
 
 std::uint32_t Kernel::Attach(int delta, bool ends) {
@@ -261,7 +277,7 @@ void Kernel::AddThreadEndListener(std::function<void(std::uint32_t)> listener) {
 void Kernel::Shutdown() {
   std::unique_lock lock(mutex_);
   shutdown_ = true;
-  NotifyAll(lock);
+  for (Waiter* w : waiters_) Wake(*w);
 }
 
 Kernel::ThreadScope::ThreadScope(Kernel& kernel, bool endsThread)

@@ -13,6 +13,7 @@
 // WaitUntil; threads that are not attached may wait too, but never hold the clock back.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,9 @@ class Kernel {
   std::uint64_t NowMsLocked(const std::unique_lock<std::mutex>& lock);
   /// The machine's UTC time.
   FileTime Now();
+  /// Sets the machine's UTC time: Now() goes on from `utc`. The machine's milliseconds (NowMs)
+  /// and with them every wait go on in elapsed time.
+  void SetNow(FileTime utc);
 
   /// Blocks until `ready()` holds or machine time reaches `deadlineMs`; `ready` is tested
   /// with the lock held. Returns the last result of `ready()`. While it blocks, the calling
@@ -58,11 +62,12 @@ class Kernel {
   /// Deadline `timeoutMs` from now; nullopt for kInfinite.
   std::optional<std::uint64_t> DeadlineAfter(const std::unique_lock<std::mutex>& lock,
                                              std::uint32_t timeoutMs);
-  /// Sleeps on the machine's clock.
+  /// Sleeps on the machine's clock. A sleep waits for its deadline alone: NotifyAll passes it
+  /// by, so that the changes other threads make do not wake it for nothing.
   void Sleep(std::uint32_t milliseconds);
 
-  /// Wakes every waiter to test its condition again. Call with the lock held after any change
-  /// of state a waiter may be waiting for.
+  /// Wakes every waiter but the sleepers to test its condition again. Call with the lock held
+  /// after any change of state a waiter may be waiting for.
   void NotifyAll(const std::unique_lock<std::mutex>& lock);
 
   /// Machine id of the calling host thread (assigned on first use, 1 upwards). A thread that
@@ -110,9 +115,13 @@ class Kernel {
     std::optional<std::uint64_t> deadline;
     bool woken = false;
     bool counted = false;  // the thread counted as running before it waited
+    bool sleeps = false;   // a Sleep: nothing but its deadline (or the shut-down) ends it
   };
   struct Link;
 
+  /// WaitUntil; a null `ready` is a Sleep.
+  bool Wait(std::unique_lock<std::mutex>& lock, const std::function<bool()>* ready,
+            std::optional<std::uint64_t> deadlineMs);
   /// Attaches (depth + 1) or detaches (depth - 1) the calling thread; returns its id. With
   /// `ends`, the thread is marked ended under the same lock.
   std::uint32_t Attach(int delta, bool ends = false);
@@ -121,6 +130,8 @@ class Kernel {
   void Wake(Waiter& waiter);
   void AdvanceIfIdle(const std::unique_lock<std::mutex>& lock);
   std::uint64_t HostNowUs() const;
+  /// The clock's own UTC time, before SetNow.
+  FileTime ClockTime();
   std::chrono::steady_clock::time_point HostTimeOf(std::uint64_t machineMs) const;
   friend struct ThreadTable;
   void ThreadEnded(std::uint32_t id);
@@ -133,8 +144,9 @@ class Kernel {
   const FileTime hostStartUtc_;
 
   std::mutex mutex_;
-  std::uint64_t discreteNowMs_ = 0;  // kDiscrete only
-  int running_ = 0;                  // attached threads not inside WaitUntil, plus woken waiters
+  std::uint64_t discreteNowMs_ = 0;         // kDiscrete only
+  std::atomic<std::int64_t> setOffset_{0};  // what SetNow added to the clock, in FILETIME units
+  int running_ = 0;  // attached threads not inside WaitUntil, plus woken waiters
   std::list<Waiter*> waiters_;
   std::uint32_t nextThreadId_ = 1;
   std::set<std::uint32_t> liveThreads_;

@@ -1,8 +1,12 @@
 #include "platform/standin/machine.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/standin/host_io.h"
 #include "platform/ui.h"
@@ -17,6 +21,20 @@ Machine* current = nullptr;
 // A machine opened from TOLVANE_MACHINE lives as long as the process: it is never closed, so
 // that nothing of it runs during the process's static destruction.
 Machine* environmentMachine = nullptr;
+
+/// The largest faults.ini read: far more than any list of faults needs.
+constexpr std::size_t kMaxFaultsFileBytes = 1024 * 1024;
+
+/// The faults of <folder>/faults.ini, none when there is no such file; nullopt, with `error`
+/// set, when it cannot be read.
+std::optional<std::vector<Fault>> ReadFaultsFile(const std::string& folder, std::string& error) {
+  const std::string path = folder + "/faults.ini";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return std::vector<Fault>();
+  std::string text;
+  if (!ReadRegularHostFile(path, kMaxFaultsFileBytes, text, error)) return std::nullopt;
+  return ParseFaultsFile(text, error);
+}
 
 }  // namespace
 
@@ -37,6 +55,8 @@ std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string&
   }
   auto config = MachineConfig::Parse(text, error);
   if (!config) return nullptr;
+  auto faults = ReadFaultsFile(folder, error);
+  if (!faults) return nullptr;
 
   ClockMode mode = ClockMode::kHost;
   FileTime start = 0;
@@ -56,6 +76,8 @@ std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string&
     }
     current = machine.get();
   }
+  // Counted from here: the nth matching call of the process that opened the machine.
+  for (Fault& fault : *faults) machine->faults_.Add(std::move(fault));
   return machine;
 }
 
@@ -129,7 +151,7 @@ void Machine::AppendLog(std::string_view name, std::string_view line) {
   std::lock_guard guard(logMutex_);
   std::string text(line);
   text += '\n';
-  AppendHostFile(folder_ + "/log/" + std::string(name), text);
+  AppendMachineFile(folder_, "log/" + std::string(name), text);
 }
 
 Machine* CurrentStandin() {

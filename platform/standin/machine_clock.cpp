@@ -58,6 +58,23 @@ class MachineClock final : public Clock {
     return ShiftByMinutes(local, BiasAtUtc(zone_, kernel_.Now()), utc);
   }
 
+  bool SetSystemTime(const SystemTime& utc) override {
+    FileTime time = 0;
+    if (!SystemTimeToFileTime(utc, time)) return false;
+    kernel_.SetNow(time);
+    return true;
+  }
+
+  bool SetLocalTime(const SystemTime& local) override {
+    FileTime time = 0;
+    if (!SystemTimeToFileTime(local, time) ||
+        !ShiftByMinutes(time, BiasAtUtc(zone_, kernel_.Now()), time)) {
+      return false;
+    }
+    kernel_.SetNow(time);
+    return true;
+  }
+
  private:
   Kernel& kernel_;
   const TimeZoneInformation zone_;

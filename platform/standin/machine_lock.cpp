@@ -46,15 +46,13 @@ class HostFileLock final : public MachineLock {
 
 }  // namespace
 
-Error TakeMachineLock(const std::string& folder, std::string_view name,
+Error TakeMachineLock(const std::string& machineFolder, std::string_view name,
                       std::unique_ptr<MachineLock>& lock) {
   const std::string file = LockFileName(name);
   if (name.empty() || file.size() > kMaxFileName) return err::kInvalidParameter;
-  MakeHostFolders(folder);
   // The file stays when the lock is released: removing it could let two processes hold
   // locks on two different files of the same name.
-  const std::string path = folder + "/" + file;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenMachineFile(machineFolder, "locks/" + file, O_RDWR | O_CREAT);
   if (fd < 0) return err::kAccessDenied;
   // Each open file has its own lock, so a second handle in this process is held off too.
   int result = 0;

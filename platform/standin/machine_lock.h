@@ -11,10 +11,11 @@
 
 namespace plat::standin {
 
-/// Takes the lock `name` (names differ by case) in the host folder `folder` without waiting:
-/// kSharingViolation when any handle of this or another process holds it, kInvalidParameter
-/// for an empty or overlong name, kAccessDenied when the lock file cannot be opened.
-Error TakeMachineLock(const std::string& folder, std::string_view name,
+/// Takes the lock `name` (names differ by case) in the folder locks/ of the machine folder
+/// `machineFolder` without waiting: kSharingViolation when any handle of this or another
+/// process holds it, kInvalidParameter for an empty or overlong name, kAccessDenied when the
+/// lock file cannot be opened (a host link planted in its place is never followed).
+Error TakeMachineLock(const std::string& machineFolder, std::string_view name,
                       std::unique_ptr<MachineLock>& lock);
 
 }  // namespace plat::standin

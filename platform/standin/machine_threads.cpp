@@ -128,7 +128,7 @@ class MachineThreads final : public Threads {
   }
 
   Error TryMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lock) override {
-    return TakeMachineLock(machine_.folder() + "/locks", name, lock);
+    return TakeMachineLock(machine_.folder(), name, lock);
   }
 
  private:

@@ -354,6 +354,7 @@ bool Desktop::IsDialogMessage(HWnd dialog, const Msg& message) {
 
 std::uintptr_t Desktop::SetTimer(HWnd window, std::uintptr_t id, std::uint32_t elapseMs,
                                  TimerProc procedure) {
+  if (machine_.faults().Check("SetTimer") != err::kSuccess) return 0;
   constexpr std::uint32_t kMinimumMs = 10;
   std::uint32_t me = Me();
   auto lock = Locked();

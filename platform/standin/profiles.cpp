@@ -62,14 +62,12 @@ std::string CutToBuffer(std::string text, std::size_t size) {
 
 class StandinProfiles final : public Profiles {
  public:
-  explicit StandinProfiles(Machine& machine)
-      : machine_(machine), lock_(machine.folder() + "/locks/profiles.lock") {
+  explicit StandinProfiles(Machine& machine) : machine_(machine) {
     {
       std::lock_guard guard(machine.config_mutex());
       windowsFolder_ = machine.config().system().windows;
     }
     while (windowsFolder_.size() > 3 && windowsFolder_.back() == '\\') windowsFolder_.pop_back();
-    MakeHostFolders(machine.folder() + "/locks");
   }
 
   std::string GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -100,7 +98,7 @@ class StandinProfiles final : public Profiles {
       return err::kInvalidParameter;
     }
 
-    HostLock lock(lock_);
+    HostLock lock(machine_.folder(), "locks/profiles.lock");
     std::string old;
     Error e = ReadText(path, old);
     if (e == err::kFileNotFound) {
@@ -248,7 +246,6 @@ class StandinProfiles final : public Profiles {
   }
 
   Machine& machine_;
-  const std::string lock_;
   std::string windowsFolder_;
   const Parsed empty_ = std::make_shared<const IniText>();
   std::mutex mutex_;

@@ -106,10 +106,7 @@ class StandinRegistry final : public Registry {
   explicit StandinRegistry(Machine& machine)
       : machine_(machine),
         file_(machine.folder() + "/registry.ini"),
-        lock_(machine.folder() + "/locks/registry.lock"),
-        root_(this, "", regsam::kAllAccess) {
-    MakeHostFolders(machine.folder() + "/locks");
-  }
+        root_(this, "", regsam::kAllAccess) {}
 
   RegistryKey& LocalMachine() override { return root_; }
 
@@ -148,7 +145,7 @@ class StandinRegistry final : public Registry {
     if (!key->Allows(regsam::kSetValue) || key->path().empty()) return err::kAccessDenied;
     auto valueKey = ValueKey(name);
     if (!valueKey || HasControlCharacter(value)) return err::kInvalidParameter;
-    HostLock lock(lock_);
+    HostLock lock(machine_.folder(), "locks/registry.lock");
     IniText ini;
     if (Error e = Load(ini)) return e;
     ini.Set(key->path(), *valueKey, EncodeValue(value));
@@ -248,7 +245,7 @@ class StandinRegistry final : public Registry {
       return err::kSuccess;
     }
 
-    HostLock lock(lock_);
+    HostLock lock(machine_.folder(), "locks/registry.lock");
     if (Error e = Load(ini)) return e;
     std::string path = Spelled(ini, parts);
     if (!Exists(ini, path)) {
@@ -262,7 +259,6 @@ class StandinRegistry final : public Registry {
 
   Machine& machine_;
   const std::string file_;
-  const std::string lock_;
   Key root_;
 };
 

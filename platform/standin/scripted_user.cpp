@@ -274,10 +274,7 @@ bool ScriptedUser::Add(std::string_view text, std::string& error) {
 
 bool ScriptedUser::Load(const std::string& hostPath, std::string& error) {
   std::string text;
-  if (!ReadHostFile(hostPath, text)) {
-    error = hostPath + " cannot be read";
-    return false;
-  }
+  if (!ReadRegularHostFile(hostPath, kMaxScriptBytes, text, error)) return false;
   if (!Add(text, error)) {
     error = hostPath + " " + error;
     return false;

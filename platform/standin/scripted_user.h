@@ -18,6 +18,7 @@
 // many times in a row ends the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -78,13 +79,16 @@ class ScriptedUser final : public UiUser {
   static constexpr int kLoopLimit = 20;
   /// Exit code of a process ended that way.
   static constexpr int kLoopExitCode = 71;
+  /// The largest script file read (1 MB): far more than any session answers.
+  static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 
   explicit ScriptedUser(Desktop& desktop);
 
   /// Adds the lines of a script text after those already there; false with `error` naming
   /// the first bad line (and nothing added).
   bool Add(std::string_view text, std::string& error);
-  /// Adds the lines of a host file.
+  /// Adds the lines of a host file, which must be a regular file of at most kMaxScriptBytes
+  /// (a pipe or a device is refused: it could block or never end).
   bool Load(const std::string& hostPath, std::string& error);
   /// The lines not used so far, as written.
   std::vector<std::string> UnusedLines();

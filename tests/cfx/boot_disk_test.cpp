@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "frame/process_state.h"
 #include "platform/standin/faults.h"
 #include "tests/cfx/boot_disk_fixture.h"
+#include "tests/cfx/export_scope.h"
 
 namespace cfx {
 namespace {
@@ -349,7 +349,7 @@ TEST(BootDiskTest, TheRoomIsCheckedOnTheFloppyDriveInUse) {
 
 TEST(BootDiskTest, TheExportTakesTheInstallFolderItIsGiven) {
   BootDiskSetup setup;
-  ScopedProcessState scope(setup.state);
+  const ExportScope scope(setup.state);
   setup.machine.WriteFile("D:\\KIT\\CRESTORE.EXE", "restore program of the kit");
   setup.machine.WriteFile("D:\\KIT\\CCXTABLE.BIN", "table of the kit");
   setup.Script(Line(kReady, "Create Disk") + Line(kMade, "Done") + Line(kRemove, "OK") +

@@ -9,6 +9,7 @@
 #include "cfx.h"
 #include "frame/process_state.h"
 #include "tests/cfx/dos_date_time.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -100,7 +101,7 @@ TEST(CheckpointAgeTest, ACheckpointWithoutACreationTimeIsOldAndNotKept) {
 TEST(CheckpointAgeTest, TheExportTakesARecordOrNone) {
   TestMachine machine(MachineAt("1999-11-10 14:05:00"));
   LibraryState state(machine.machine());
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   const CheckpointRecord young = MadeAt(DosDateTime(1999, 11, 10, 12, 0));
   EXPECT_EQ(::CFX_KeepCheckpoint(&young), 1);
   EXPECT_EQ(::CFX_KeepCheckpoint(nullptr), 0);

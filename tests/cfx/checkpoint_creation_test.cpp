@@ -330,6 +330,40 @@ TEST(CreationBeforeReadingTest, TheFirstReadingStillListsTheOlderCheckpoints) {
   EXPECT_EQ(CFX_GetCheckpointCount(setup.state), 2);
 }
 
+TEST_F(CreationTest, ASecondCreatorNumbersAfterTheCheckpointTheFirstTookMeanwhile) {
+  // Another process started at checkpoint 7 too; it creates after this one, as the drive locks
+  // that every creator holds let it.
+  LibraryState second(machine.machine());
+  ASSERT_EQ(CFX_Initialize(second, plat::HWnd::kNone), 0);
+  ASSERT_EQ(CFX_NewCheckpoint(state, "First", kAllDrives, 1, 0, 0), 0);
+  ASSERT_EQ(CFX_NewCheckpoint(second, "Second", kAllDrives, 1, 0, 0), 0);
+
+  EXPECT_EQ(ErrorLog(), Lines{});  // nothing was taken for a left-over folder
+  for (const char* folder : {kC8, kD8}) {
+    EXPECT_EQ(machine.ReadFile(std::string(folder) + "\\CPC.HDR"), HeaderNow("First"));
+  }
+  for (const char* folder : {"C:\\VNTL\\CPS\\000009", "D:\\VNTL\\CPS\\000009"}) {
+    EXPECT_EQ(Names(folder), (NameList{"000008.PAR", "CPC.HDR", "DIRS", "FILES"})) << folder;
+  }
+  EXPECT_EQ(second.frame.currentCheckpoint, 9);
+  EXPECT_EQ(second.store.list.head()->number, 9);
+  EXPECT_EQ(second.store.list.head()->parentNumber, 8);
+  EXPECT_EQ(MachineLog("engine.log").back(), "CPC_CheckPoint 8 -> 9 drives 0000000C");
+}
+
+TEST(CreationEngineTest, AnEngineThatIsNotUsableTakesNothingAndNoFolderIsTouched) {
+  for (const char* engine : {"[engine]\ndrives=0000000C\ncheckpoint=seven\n",
+                             "[engine]\ndrives=FFFFFFFF\ncheckpoint=0\n"}) {
+    // A front end that goes on although start-up said that the engine has no checkpoint.
+    CatalogueSetup setup(kDefaultMachineIni, engine);
+    setup.WriteCheckpoint("C:\\VNTL\\CPS\\000001", HeaderNow("One"), -1);
+    EXPECT_EQ(CFX_Initialize(setup.state, plat::HWnd::kNone), -1);
+    EXPECT_EQ(CFX_NewCheckpoint(setup.state, "Two", kAllDrives, 1, 0, 0), -1) << engine;
+    EXPECT_EQ(setup.Names("C:\\VNTL\\CPS\\000001"), (NameList{"CPC.HDR", "DIRS", "FILES"}));
+    EXPECT_EQ(setup.ErrorLog(), Lines{});
+  }
+}
+
 TEST_F(CreationTest, TheExportsTakeTheProcessState) {
   ScopedProcessState scope(state);
   EXPECT_EQ(::CFX_NewCheckpoint(nullptr, CFX_ALL_DRIVES, 1, 0, 0), 0);

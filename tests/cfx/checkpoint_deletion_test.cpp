@@ -9,6 +9,7 @@
 #include "frame/checkpoint_list.h"
 #include "frame/process_state.h"
 #include "tests/cfx/checkpoint_tree.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
@@ -163,7 +164,7 @@ TEST_F(DeletionOnDiskTest, NothingMarkedDeletesNothing) {
 }
 
 TEST_F(DeletionOnDiskTest, TheExportsRunOnTheProcessState) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   FindCheckpoint(state, 5)->flags |= CPTF_DELETE;
   EXPECT_EQ(::CFX_QueryDelete(), 0);
   EXPECT_EQ(NumbersWith(state, CPTF_DELETE_DEPENDENT), (Numbers{6, 4}));

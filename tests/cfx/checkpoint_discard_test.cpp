@@ -8,6 +8,7 @@
 
 #include "frame/process_state.h"
 #include "tests/cfx/checkpoint_tree.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
@@ -102,7 +103,7 @@ TEST_F(CheckpointDiscardTest, ADriveIndexOutOfRangeDiscardsNothing) {
 }
 
 TEST_F(CheckpointDiscardTest, TheExportRunsOnTheProcessState) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   Record(5).flags |= CPTF_DISCARD;
   EXPECT_EQ(::CFX_Discard(kD), 0);
   EXPECT_EQ(Names("D:\\VNTL\\CPS"), (NameList{"000005.XXX", "000006"}));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -258,6 +259,41 @@ TEST(EnumerationTest, AMarkerThatCannotBeCreatedIsLoggedAndTheSizeStillCounts) {
             (Lines{"[5] Error creating space file C:\\VNTL\\CPS\\000006\\00000010.spc"}));
   EXPECT_EQ(setup.Names("C:\\VNTL\\CPS\\000006"),
             (NameList{"000005.PAR", "CPC.HDR", "DIRS", "FILES"}));
+}
+
+TEST(EnumerationTest, AHostLinkNamedLikeACheckpointIsNoneAndNothingIsWrittenThroughIt) {
+  CatalogueSetup setup;
+  setup.Start();
+  setup.machine.WriteFile("C:\\DATA\\KEEP.TXT", std::string(5000, 'x'));
+  setup.WriteCheckpoint("C:\\VNTL\\CPS\\000006", HeaderNow("Six"), 5);
+  std::filesystem::create_directory_symlink("../../DATA",
+                                            setup.machine.HostPath("C:\\VNTL\\CPS\\000005"));
+  CheckpointRecord* head = CFX_GetCheckpoints(setup.state);
+  EXPECT_EQ(Listing(head), (std::vector<Listed>{{6, kSetC, 0}}));
+  EXPECT_EQ(setup.Names("C:\\DATA"), (NameList{"KEEP.TXT"}));
+}
+
+TEST(EnumerationTest, AParentMarkerIsAFileNotAFolder) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> folders;
+    std::vector<const char*> files;
+    std::int32_t parent;
+  } cases[] = {
+      {"a folder before the marker", {"000001.PAR"}, {"000004.PAR"}, 4},
+      {"only a folder", {"000004.PAR"}, {}, -1},
+  };
+  for (const Case& c : cases) {
+    CatalogueSetup setup;
+    setup.Start();
+    const std::string folder = "C:\\VNTL\\CPS\\000006";
+    setup.WriteCheckpoint(folder, HeaderNow("Six"), -1);
+    for (const char* name : c.folders) setup.machine.MakeFolder(folder + "\\" + name);
+    for (const char* name : c.files) setup.machine.WriteFile(folder + "\\" + name, "");
+    CheckpointRecord* head = CFX_GetCheckpoints(setup.state);
+    ASSERT_NE(head, nullptr) << c.name;
+    EXPECT_EQ(head->parentNumber, c.parent) << c.name;
+  }
 }
 
 TEST(EnumerationTest, CheckpointsDiscardedOnEveryMonitoredDriveArePurged) {

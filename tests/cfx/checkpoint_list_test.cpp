@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -236,7 +237,7 @@ TEST_F(CheckpointListTest, FreeingTheListEmptiesIt) {
 }
 
 TEST_F(CheckpointListTest, FrontEndWalksTheListThroughTheExports) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   Build({{8, 7}, {7, 6, CPTF_REMOVED}, {6, 5, CPTF_REMOVED | 0x40000000}, {5, 4}, {4, 3}});
   CheckpointRecord* held = state.store.list.head()->next->next;
 

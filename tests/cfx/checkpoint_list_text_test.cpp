@@ -10,6 +10,7 @@
 
 #include "frame/process_state.h"
 #include "tests/cfx/checkpoint_tree.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -91,7 +92,7 @@ TEST_F(CheckpointListTextStateTest, TheRecordsThatShareABitWithTheMaskAndAreNotR
 }
 
 TEST_F(CheckpointListTextStateTest, TheExportAppendsAtMostItsRoomToTheCallersText) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   char text[200 + CFX_CPS_LIST_MAX] = "Selected: ";
   EXPECT_EQ(::CFX_AddCpsToMsg(text, CPTF_DISCARD), 6);
   EXPECT_STREQ(text, "Selected: 3-5, 7, 8, 10");

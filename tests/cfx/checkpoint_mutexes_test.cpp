@@ -7,6 +7,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -79,7 +80,7 @@ TEST(CheckpointMutexesTest, AnAbandonedMutexCountsAsOwned) {
 TEST(CheckpointMutexesTest, WaitsCountAndReleasesUncount) {
   TestMachine machine;
   LibraryState state(machine.machine());
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   CreateCheckpointMutexes(state);
   EXPECT_EQ(::CFX_GetChkptMutex(plat::kInfinite), 1);
   EXPECT_EQ(::CFX_GetChkptMutex(0), 1);

@@ -7,6 +7,7 @@
 #include "cfx.h"
 #include "frame/process_state.h"
 #include "platform/registry.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -66,7 +67,7 @@ TEST(ConfigStoreTest, TheExportsWriteAndRaiseTheFlag) {
   InstalledMachine machine;
   LibraryState state(machine.machine());
   LocateProduct(state);
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   ::CFX_CpcIniChanged();
   EXPECT_EQ(state.frame.iniChanged, 1);
   EXPECT_EQ(::CFX_WriteIniString("CPC", "lastViewDrive", "D"), 0);
@@ -74,6 +75,23 @@ TEST(ConfigStoreTest, TheExportsWriteAndRaiseTheFlag) {
   EXPECT_EQ(::CFX_WriteIniString("CPC", "lastViewDrive", nullptr), 0);
   EXPECT_EQ(machine.IniValue("lastViewDrive"), "<none>");
   EXPECT_EQ(::CFX_WriteIniString(nullptr, "key", "value"), -1);  // refused by the machine
+}
+
+TEST(ConfigStoreTest, AWriteWithoutAKeyIsRefusedAndTheSectionStays) {
+  InstalledMachine machine;
+  machine.SetIni("drives", "0000000C");
+  machine.SetIni("firstBoot", "Y");
+  LibraryState state(machine.machine());
+  LocateProduct(state);
+  ExportScope scope(state);
+  EXPECT_EQ(::CFX_WriteIniString("CPC", nullptr, "v"), -1);
+  EXPECT_EQ(::CFX_WriteIniString("CPC", nullptr, nullptr), -1);
+  EXPECT_EQ(machine.IniValue("drives"), "0000000C");
+  EXPECT_EQ(machine.IniValue("firstBoot"), "Y");
+  EXPECT_EQ(state.frame.iniChanged, 0);
+  EXPECT_EQ(machine.Log(),
+            "[57] Error writing ini fileC:\\PROGRA~1\\Tolvane\\cpc.ini\r\n"
+            "[57] Error writing ini fileC:\\PROGRA~1\\Tolvane\\cpc.ini\r\n");
 }
 
 TEST(ConfigStoreTest, ProductKeyValues) {

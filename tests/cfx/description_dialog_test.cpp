@@ -9,6 +9,7 @@
 
 #include "frame/process_state.h"
 #include "tests/cfx/catalogue_fixture.h"
+#include "tests/cfx/export_scope.h"
 
 namespace cfx {
 namespace {
@@ -52,7 +53,7 @@ TEST(DescriptionDialogTest, TypedTextStopsAt79CharactersAndOkReturnsIt) {
 
 TEST(DescriptionDialogTest, TheExportEditsTheCallersBuffer) {
   CatalogueSetup setup;
-  ScopedProcessState scope(setup.state);
+  ExportScope scope(setup.state);
   setup.Script("New Checkpoint => set 1016 Before the update; OK\nNew Checkpoint => Cancel");
   char buffer[CFX_DESCRIPTION_SIZE] = "Proposed";
   EXPECT_EQ(::CFX_GetDescription(buffer), 1);

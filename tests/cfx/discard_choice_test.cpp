@@ -14,6 +14,7 @@
 #include "store/checkpoint_age.h"
 #include "store/checkpoint_space.h"
 #include "tests/cfx/checkpoint_tree.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
@@ -330,7 +331,7 @@ TEST_F(DiscardChoiceTest, TheQueryChoosesAsMarkingAndWalkingForEveryChoiceWould)
 }
 
 TEST_F(DiscardChoiceTest, TheExportRunsOnTheProcessState) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   BuildList(state, {{5, 4}, {4, 3}, {3, -1}});
   EXPECT_EQ(::CFX_QueryDiscard(kC, 150, 0, 1), 1);
   EXPECT_EQ(NumbersWith(state, CPTF_DISCARD), (Numbers{4, 3}));

@@ -17,6 +17,7 @@
 #include "store/checkpoint_creation.h"
 #include "store/checkpoint_enumeration.h"
 #include "tests/cfx/catalogue_fixture.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/restore_check_fixture.h"
 
 namespace cfx {
@@ -172,7 +173,7 @@ class CheckDialogTest : public ::testing::Test, public RestoreCheckSetup {
 TEST_F(CheckDialogTest, RunsTheDiskCheckThenTheValidation) {
   SoundWayToSix();
   Script("error on drive D: => Run ScanDisk");
-  const ScopedProcessState scope(state);
+  const ExportScope scope(state);
   EXPECT_EQ(::CheckDrives(), 0);
   EXPECT_EQ(state.store.progressDialog.load(), plat::HWnd::kNone);
   const std::string log = UiLog();

@@ -8,6 +8,7 @@
 #include "frame/checkpoint_list.h"
 #include "frame/process_state.h"
 #include "platform/standin/machine.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/removal_fixture.h"
 
 namespace cfx {
@@ -197,7 +198,7 @@ TEST_F(DriveCleaningTest, CleaningNeverAsksTheUser) {
 TEST_F(DriveCleaningTest, TheExportCleansWithTheProcessState) {
   BuildDriveD();
   state.frame.monitoredDrives = kSetC;
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   ::CFX_CleanDrives(kSetD);
   EXPECT_FALSE(machine.Exists("D:\\VNTL"));
 }

@@ -8,6 +8,7 @@
 #include "cfx.h"
 #include "drives/vwin32_queries.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -108,7 +109,7 @@ TEST(DriveInventoryTest, TheDriveVectorIsWrittenAndAdoptedOnlyWhenAsked) {
   EXPECT_EQ(machine.IniValue("drives"), "0000000C");
   EXPECT_EQ(state.frame.monitoredDrives, 0x04u);
 
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_NewDriveVector(0x03FFFFFF, 1), 0);
   EXPECT_EQ(machine.IniValue("drives"), "03FFFFFF");
   EXPECT_EQ(state.frame.monitoredDrives, 0x03FFFFFFu);

@@ -6,6 +6,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -68,11 +69,23 @@ TEST_F(DriveLimitsTest, AllDrivesMeansNothingToDefault) {
   EXPECT_EQ(machine->faults().Count("GetDiskFreeSpaceEx"), 0u);
 }
 
-TEST_F(DriveLimitsTest, ADriveOfUnknownSizeGetsTheLargestDefault) {
+TEST(DriveLimitsDefaultTest, ADriveOfUnknownSizeGetsNoCheckpointLimit) {
+  InstalledMachine machine(std::string(tolvane::test::kDefaultMachineIni) +
+                           "[drive A]\ntype=removable\ncapacity_kb=1440\nmedia=0\n");
+  LibraryState state(machine.machine());
+  LocateProduct(state);
+  constexpr int kA = 0;   // a floppy drive without a disk
   constexpr int kQ = 16;  // no such drive
-  CFX_SetDefaultDriveLimits(state, DriveSet::Of(DriveIndex(kQ)).bits());
-  EXPECT_EQ(Limits(kQ), std::make_pair(20480u, 429497752u));
-  EXPECT_EQ(machine.IniValue("maxUse_Q"), "419431");
+  CFX_SetDefaultDriveLimits(state,
+                            (DriveSet::Of(DriveIndex(kA)) | DriveSet::Of(DriveIndex(kQ))).bits());
+  for (const auto& [drive, letter] : {std::pair{kA, "A"}, std::pair{kQ, "Q"}}) {
+    CFX_DriveLimits limits{};
+    EXPECT_EQ(CFX_GetDriveLimits(state, drive, limits), 0);
+    EXPECT_EQ(limits.minFree, 20480u) << letter;
+    EXPECT_EQ(limits.maxUse, kUnset) << letter;
+    EXPECT_EQ(machine.IniValue(std::string("minFree_") + letter), "20") << letter;
+    EXPECT_EQ(machine.IniValue(std::string("maxUse_") + letter), "<none>") << letter;
+  }
 }
 
 TEST_F(DriveLimitsTest, SettingWritesWholeMegabytesAndUnsetDeletes) {
@@ -135,7 +148,7 @@ TEST_F(DriveLimitsTest, DriveIndexesOutsideAToZAreRefused) {
   }
   EXPECT_EQ(Writes(), writes);
 
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_GetDriveLimits(kC, nullptr), -1);
   EXPECT_EQ(::CFX_SetDriveLimits(kC, nullptr), -1);
   const CFX_DriveLimits limits{2048, 4096};

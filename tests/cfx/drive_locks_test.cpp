@@ -8,6 +8,7 @@
 #include "cfx.h"
 #include "diskservice/chkdsk.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -34,7 +35,7 @@ bool HeldByTheDiskService(TestMachine& machine, char letter) {
 TEST(DriveLocksTest, AFailedLockLeavesTheEarlierDrivesLockedUntilUnlocked) {
   TestMachine machine(kLocksMachine);
   LibraryState state(machine.machine());
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   state.frame.monitoredDrives = kC | kD | kE;
 
   EXPECT_EQ(::CFX_LockDrives(CFX_ALL_DRIVES), CFX_E_LOCK);

@@ -6,6 +6,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/support/test_machine.h"
 
 namespace cfx {
@@ -106,7 +107,7 @@ TEST(DriveParamsTest, FailuresFallBackToThePlainQueryThenToNotAvailable) {
 TEST(DriveParamsTest, AFailedLookUpIsNotTriedAgain) {
   TestMachine machine(ParamsMachine("98", "1998"));
   LibraryState state(machine.machine());
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   plat::standin::Faults& faults = machine->faults();
   faults.Add(plat::standin::Fault{"GetProcAddress", "", 1, 127});
   for (int call = 0; call < 2; ++call) {

@@ -8,6 +8,7 @@
 #include "cfx.h"
 #include "frame/lifecycle/shutdown.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -169,7 +170,7 @@ TEST_F(ExcludedDirectoriesTest, AnIniFileThatCannotBeWrittenStillGivesZero) {
 }
 
 TEST_F(ExcludedDirectoriesTest, TheExportsWorkOnTheProcessState) {
-  ScopedProcessState scope(state);
+  const ExportScope scope(state);
   EXPECT_EQ(::CFX_SetExcludeDirs("C:\\DATA\\OLD\0"), 0);
   CFX_ExcludeDirs* block = ::CFX_GetExcludeDirs();
   ASSERT_NE(block, nullptr);

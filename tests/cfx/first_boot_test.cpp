@@ -4,6 +4,7 @@
 
 #include "cfx.h"
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -29,7 +30,7 @@ TEST(FirstBootTest, OnlyTheFirstProcessAfterInstallationGetsOne) {
   machine.Reopen();  // a later session
   LibraryState later(machine.machine());
   LocateProduct(later);
-  ScopedProcessState scope(later);
+  ExportScope scope(later);
   EXPECT_EQ(::CFX_FirstBoot(), 0);
 }
 

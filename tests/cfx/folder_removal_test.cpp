@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "tests/cfx/removal_fixture.h"
@@ -36,6 +37,20 @@ TEST_F(RemovalTest, StrippingKeepsOnlyTheHeaderAndTheParentMarkerAtTheTop) {
   EXPECT_EQ(machine.ReadFile(std::string(kFolder) + "\\CPC.HDR"), "2b6a 7000\tA checkpoint");
   // 00000800.spc, CPC.LOG, cpc.hdr.bak, DIRS\00000001.DIR, and four in FILES.
   EXPECT_EQ(state.store.removal.removedFiles, 8u);
+  EXPECT_TRUE(ErrorLog().empty());
+}
+
+TEST_F(RemovalTest, HostLinksInTheFolderGoButNeverWhatTheyName) {
+  WriteCheckpoint(kFolder, 7, 3);
+  machine.WriteFile("D:\\DATA\\KEEP.TXT", "keep");
+  const std::string files = std::string(kFolder) + "\\FILES";
+  std::filesystem::create_directory_symlink("../../../../DATA",
+                                            machine.HostPath(files + "\\LINKDIR"));
+  std::filesystem::create_symlink("../../../../DATA/KEEP.TXT",
+                                  machine.HostPath(files + "\\LINK.TXT"));
+  RemoveFolderTree(state, kFolder, true, 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(machine.HostPath(kFolder))));
+  EXPECT_EQ(machine.ReadFile("D:\\DATA\\KEEP.TXT"), "keep");
   EXPECT_TRUE(ErrorLog().empty());
 }
 

@@ -87,7 +87,7 @@ TEST(InstallPathTest, TheExportNeverWritesPastTheCallersSize) {
   EXPECT_EQ(buffer[8], '#');
   EXPECT_EQ(::CFX_SetInstallPath(buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "C:\\Program File");
-  EXPECT_EQ(::CFX_SetInstallPath(nullptr, 260), 0);
+  EXPECT_EQ(::CFX_SetInstallPath(nullptr, 260), CFX_E_NO_INSTALL_PATH);
   EXPECT_EQ(::CFX_SetInstallPath(buffer, 0), 0);
   EXPECT_STREQ(buffer, "C:\\Program File");
 }

@@ -11,6 +11,7 @@
 #include "cfx.h"
 #include "frame/process_state.h"
 #include "tests/cfx/dos_date_time.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -155,7 +156,7 @@ TEST_F(InternationalSettingsTest, SpecialSettingsAreFoundByTheirExactNames) {
 }
 
 TEST_F(InternationalSettingsTest, TheExportsFillTheCallersBuffers) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_SetWinIniState(), 0);
   char text[CFX_DATE_TEXT_SIZE];
   std::memset(text, 'x', sizeof text);

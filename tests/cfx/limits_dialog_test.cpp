@@ -16,6 +16,7 @@
 #include "monitor/space_monitor.h"
 #include "platform/standin/desktop.h"
 #include "platform/threads.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/space_monitor_fixture.h"
 
 namespace cfx {
@@ -216,7 +217,7 @@ TEST_F(LimitsDialogTest, DeferredKeepDaysAreHeldForTheApplyCall) {
 
 TEST_F(LimitsDialogTest, TheExportShowsTheDialogOverTheParentAndGivesItsResult) {
   state.frame.keepDays = 4;
-  ScopedProcessState scope(state);
+  const ExportScope scope(state);
   Script("Change Drive Limits => Cancel\nChange Drive Limits => set 1006 30; OK\n");
   EXPECT_EQ(::CFX_ChangeLimits(kBothDrives, kNoDrive, reinterpret_cast<CFX_HWND>(owner), 1), 0);
   EXPECT_EQ(state.frame.pendingKeepDays, 4);

@@ -14,6 +14,7 @@
 #include "monitor/limits_dialog.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/installed_machine.h"
 
 namespace cfx {
@@ -161,7 +162,7 @@ TEST_F(PreferencesTest, TheCopyListCountsOnlyWhileTheCopyIsActive) {
 void NoTick(plat::HWnd, std::uint32_t, std::uintptr_t, std::uint32_t) {}
 
 TEST_F(PreferencesTest, KillTimerKillsTheLibrarysTimerOnce) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   EXPECT_EQ(::CFX_KillTimer(), 0);  // none yet
   state.monitor.timerId = machine->ui().SetTimer(plat::HWnd::kNone, 0, 1000, &NoTick);
   ASSERT_NE(state.monitor.timerId.load(), 0u);
@@ -209,7 +210,7 @@ TEST(VerifyWriteTest, Failures) {
 }
 
 TEST_F(PreferencesTest, TheExportsRunOnTheProcessState) {
-  ScopedProcessState scope(state);
+  ExportScope scope(state);
   ::CFX_EnableAutoCpt(0);
   EXPECT_EQ(state.frame.autoCheckpointEnabled, 0);
   ::CFX_EnableAutoCpt(1);

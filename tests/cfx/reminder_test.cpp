@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "frame/process_state.h"
 #include "tests/cfx/boot_disk_fixture.h"
+#include "tests/cfx/export_scope.h"
 
 namespace cfx {
 namespace {
@@ -103,7 +103,7 @@ TEST(ReminderTest, TheTextSaysWhetherANewVersionWasInstalled) {
 
 TEST(ReminderTest, AfterANewVersionADiskMadeEndsTheReminder) {
   BootDiskSetup setup;
-  ScopedProcessState scope(setup.state);
+  const ExportScope scope(setup.state);
   setup.machine.SetIni("overInstall", "1");
   setup.Script(
       "new version of Tolvane => Create Disk\n"

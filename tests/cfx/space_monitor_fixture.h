@@ -31,10 +31,13 @@ inline constexpr int kDriveC = 2;
 inline constexpr int kDriveD = 3;
 
 /// The machine: C: as on the default machine, D: of 32 MB in clusters of 1 KB (`extraD` adds
-/// lines to its section), and the tray window.
-inline std::string SpaceMachineIni(std::string_view extraD = {}) {
+/// lines to its section, `extraSystem` to the system section), and the tray window.
+inline std::string SpaceMachineIni(std::string_view extraD = {},
+                                   std::string_view extraSystem = {}) {
   const std::string_view base = tolvane::test::kDefaultMachineIni;
-  return std::string(base.substr(0, base.find("[drive D]"))) +
+  const std::size_t drives = base.find("[drive C]");
+  return std::string(base.substr(0, drives)) + std::string(extraSystem) +
+         std::string(base.substr(drives, base.find("[drive D]") - drives)) +
          "[drive D]\ntype=fixed\nlabel=DATA\ncapacity_kb=32768\nbytes_per_sector=512\n"
          "sectors_per_cluster=2\n" +
          std::string(extraD) + "[windows]\nwindow1=Vendrel Tolvane\n";
@@ -65,8 +68,9 @@ inline std::intptr_t OwnerProc(plat::HWnd window, std::uint32_t message, std::ui
 class SpaceMonitorSetup : public CatalogueSetup {
  public:
   explicit SpaceMonitorSetup(std::string_view extraD = {},
-                             std::string_view engineIni = tolvane::test::kEngineState)
-      : CatalogueSetup(SpaceMachineIni(extraD), engineIni) {}
+                             std::string_view engineIni = tolvane::test::kEngineState,
+                             std::string_view extraSystem = {})
+      : CatalogueSetup(SpaceMachineIni(extraD, extraSystem), engineIni) {}
 
   plat::Ui& ui() { return machine->ui(); }
 

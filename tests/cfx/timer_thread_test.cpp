@@ -1,13 +1,16 @@
 // The library's timer thread: started once through the machine, the engine told first, a tick
-// a second that reads a changed cpc.ini, a timer that can be killed, and shut-down that leaves
-// no thread behind.
+// a second that reads a changed cpc.ini (the schedule too, unless it is being set), a timer
+// that can be killed, and shut-down that leaves no thread behind.
 #include "monitor/timer_thread.h"
 
 #include <gtest/gtest.h>
 
+#include "cfx.h"
 #include "frame/config_store.h"
 #include "frame/lifecycle/get_checkpoints.h"
 #include "frame/lifecycle/shutdown.h"
+#include "frame/process_state.h"
+#include "monitor/schedule.h"
 #include "tests/cfx/catalogue_fixture.h"
 
 namespace cfx {
@@ -56,13 +59,16 @@ TEST_F(TimerThreadTest, TheEngineIsToldOnceAndEachTickReadsAChangedIni) {
 
 TEST_F(TimerThreadTest, WhileTheScheduleIsWrittenTheLimitsAreReadAndTheFlagStays) {
   state.monitor.scheduleBeingSet = true;
+  machine.SetIni("scheduleTimes", "0800");
   FrontEndSetsMinFreeC("50");
   Wait(1000);
   EXPECT_EQ(MinFreeC(), 51200u);
   EXPECT_EQ(state.frame.iniChanged, 1);
+  EXPECT_EQ(CFX_GetSchedule(state)->count, 0);
   state.monitor.scheduleBeingSet = false;
   Wait(1000);
   EXPECT_EQ(state.frame.iniChanged, 0);
+  EXPECT_EQ(CFX_GetSchedule(state)->count, 1);
 }
 
 TEST_F(TimerThreadTest, AKilledTimerTicksNoMoreAndTheThreadStillEnds) {
@@ -87,6 +93,23 @@ TEST_F(TimerThreadTest, ShutDownStopsTheThreadForGood) {
   Wait(1);
   EXPECT_EQ(machine->faults().Count("CreateThread"), threadsBefore + 1);
   EXPECT_EQ(MachineLog("engine.log").size(), 2u);
+}
+
+TEST(TimerThreadStartTest, ATimerKilledBeforeItsThreadSetItNeverStarts) {
+  // Killed right after the first reading, before the new thread got to its timer (or just
+  // after): no tick comes, whenever the thread gets there.
+  for (int process = 0; process < 5; ++process) {
+    CatalogueSetup setup;
+    setup.Start();
+    ScopedProcessState scope(setup.state);
+    ::CFX_GetCheckpoints();
+    EXPECT_EQ(::CFX_KillTimer(), 1);
+    setup.machine.SetIni("minFree_C", "50");
+    ::CFX_CpcIniChanged();
+    setup.machine->threads().Sleep(5000);
+    EXPECT_EQ(setup.state.drives.driveLimits[2].minFree.load(), 20480u) << process;
+    EXPECT_EQ(::CFX_KillTimer(), 0);
+  }
 }
 
 TEST(TimerThreadStartTest, AThreadThatCannotBeStartedIsTriedAgainAtTheNextCall) {

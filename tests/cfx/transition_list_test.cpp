@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/process_state.h"
+#include "tests/cfx/export_scope.h"
 #include "tests/cfx/restore_check_fixture.h"
 
 namespace cfx {
@@ -107,7 +108,7 @@ TEST(TransitionListTest, TheExportedListBelongsToTheCaller) {
   for (const Link& link : std::vector<Link>{{5, 4}, {4, 2}, {3, 2}, {2, 1}, {1, -1}}) {
     setup.Checkpoint("C", link.number, link.parent);
   }
-  const ScopedProcessState scope(setup.state);
+  const ExportScope scope(setup.state);
   CFX_Transition* list = nullptr;
   ASSERT_EQ(::CFX_MakeCpTransitionList(5, 3, &list), 3);
   ASSERT_NE(list, nullptr);

@@ -44,6 +44,47 @@ TEST_F(EngineTest, WithoutStateTheEngineIsNotUsable) {
   EXPECT_NE(CPC_CheckPoint(), 0);
 }
 
+TEST_F(EngineTest, AStateThatCannotBeReadIsNotUsableAndIsNotWrittenOver) {
+  for (const char* state : {
+           "[engine]\ndrives=0000000C\ncheckpoint=\n",
+           "[engine]\ndrives=0000000C\n",
+           "[engine]\ndrives=0000000C\ncheckpoint=seven\n",
+           "[engine]\ndrives=0000000C\ncheckpoint=7x\n",
+           "[engine]\ndrives=0000000C\ncheckpoint=-3\n",
+           "[engine]\ndrives=0000000C\ncheckpoint=16777216\n",
+           "[engine]\ndrives=0000000C\ncheckpoint=2147483647\n",
+           "[engine]\ndrives=0000000C\ncheckpoint=99999999999\n",
+           "[engine]\ndrives=\ncheckpoint=7\n",
+           "[engine]\ndrives=C:\ncheckpoint=7\n",
+           "[engine]\ndrives=8000000C\ncheckpoint=7\n",
+           "[engine]\ncheckpoint=7\n",
+       }) {
+    SetEngine(state);
+    EXPECT_EQ(CPC_GetCheckPointDrives(), 0xFFFFFFFFu) << state;
+    EXPECT_EQ(CPC_GetCheckPointN(), 0) << state;
+    EXPECT_NE(CPC_CheckPoint(), 0) << state;
+    EXPECT_NE(CPC_CheckPoint_Now(), 0) << state;
+    EXPECT_NE(CPC_SetCheckPointDrives(0x04), 0) << state;
+    EXPECT_NE(CPC_DisableDrive(2), 0) << state;
+    std::string text;
+    plat::standin::ReadHostFile(m.folder() + "/engine.ini", text);
+    EXPECT_EQ(text, state);
+  }
+  EXPECT_EQ(EngineLog(), "");
+}
+
+TEST_F(EngineTest, NoNumberComesAfterTheLastOneThatNamesAFolder) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=16777215\n");
+  EXPECT_EQ(CPC_GetCheckPointN(), 0xFFFFFF);
+  EXPECT_NE(CPC_CheckPoint(), 0);
+  EXPECT_EQ(CPC_GetCheckPointN(), 0xFFFFFF);
+  EXPECT_EQ(EngineLog(), "CPC_CheckPoint refused: 16777215 is the last checkpoint number\n");
+  // A drive set that restarts the numbering still works.
+  m.WriteFile("C:\\Program Files\\Tolvane\\cpc.ini", "[CPC]\r\ndrives=00000000\r\n");
+  EXPECT_EQ(CPC_CheckPoint(), 0);
+  EXPECT_EQ(CPC_GetCheckPointN(), 1);
+}
+
 TEST_F(EngineTest, NumbersCheckpointsAndAdoptsTheRecordedDriveSet) {
   SetEngine("[engine]\ndrives=0000000C\ncheckpoint=7\n");
   m.MakeFolder("C:\\VNTL\\CPS\\000007\\DIRS");
@@ -86,6 +127,32 @@ TEST_F(EngineTest, SpaceUsedIsSetOrMeasured) {
   EXPECT_EQ(CPC_GetDiskSpaceUsed(2), 1024);
   EXPECT_EQ(CPC_GetDiskSpaceUsed(3), 3145728);
   EXPECT_EQ(CPC_GetDiskSpaceUsed(4), 0);
+}
+
+TEST_F(EngineTest, AFillingEngineKeepsTheSpaceItReportsInTheCheckpointItStarts) {
+  SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\nused_C=5000\nfill=1\n");
+  m.MakeFolder("C:\\VNTL\\CPS\\000003\\FILES");
+  m.MakeFolder("D:\\VNTL\\CPS\\000003\\FILES");  // no used_D: nothing for D:
+  EXPECT_EQ(CPC_CheckPoint(), 0);
+  std::string data;
+  ASSERT_TRUE(
+      plat::standin::ReadHostFile(m.HostPath("C:\\VNTL\\CPS\\000003\\FILES\\CPC.SEG"), data));
+  EXPECT_EQ(data, std::string(5000, '\0'));
+  EXPECT_FALSE(m.Exists("D:\\VNTL\\CPS\\000003\\FILES\\CPC.SEG"));
+  // The next one has no folder yet: nothing is written, and the checkpoint is taken.
+  EXPECT_EQ(CPC_CheckPoint(), 0);
+  EXPECT_EQ(CPC_GetCheckPointN(), 4);
+  EXPECT_FALSE(m.Exists("C:\\VNTL\\CPS\\000004"));
+}
+
+TEST_F(EngineTest, AChangedStateIsReadAtOnce) {
+  // Each text replaces the file at once after the one before, within the host's file-time
+  // granularity, one of them with the same size.
+  for (const char* used : {"1000", "2000", "3000", "30000"}) {
+    SetEngine(std::string("[engine]\ndrives=0000000C\ncheckpoint=7\nused_C=") + used + "\n");
+    EXPECT_EQ(CPC_GetDiskSpaceUsed(2), std::stoi(used));
+    EXPECT_EQ(CPC_GetDiskSpaceUsed(2), std::stoi(used));
+  }
 }
 
 TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {

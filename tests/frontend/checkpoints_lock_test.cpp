@@ -19,7 +19,7 @@ TEST(CheckpointsLock, ACommandThatChangesCheckpointsWaitsForAnotherProgramsLock)
   tolvane.InitMachine();
   // Another program of the machine (this test) changes the checkpoints.
   std::unique_ptr<plat::MachineLock> held;
-  ASSERT_EQ(plat::standin::TakeMachineLock(tolvane.machine() + "/locks", "checkpoints", held), 0u);
+  ASSERT_EQ(plat::standin::TakeMachineLock(tolvane.machine(), "checkpoints", held), 0u);
 
   const std::string command = "env -u TOLVANE_MACHINE -u TOLVANE_UI_SCRIPT '" +
                               std::string(TOLVANE_PROGRAM) + "' --machine '" + tolvane.machine() +

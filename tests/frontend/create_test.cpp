@@ -172,7 +172,7 @@ TEST(Create, WhenTheDrivesCannotBeLockedItSaysWhy) {
     if (c.file != nullptr) {
       tolvane.SetMachineKey(c.file, c.section, c.key, c.value);
     } else if (c.key != nullptr) {
-      ASSERT_EQ(plat::standin::TakeMachineLock(tolvane.machine() + "/locks", c.key, held), 0u);
+      ASSERT_EQ(plat::standin::TakeMachineLock(tolvane.machine(), c.key, held), 0u);
     } else {
       std::filesystem::remove_all(tolvane.machine() + "/locks");
       tolvane.WriteMachineFile("locks", "not a folder");

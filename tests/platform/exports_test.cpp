@@ -36,13 +36,11 @@ TEST(PlatformExportsTest, TheSharedMachineExportsItsInterfaceAndNothingOfTheStan
   ASSERT_TRUE(tolvane::test::ReadDefinedDynamicSymbols(TOLVANE_PLATFORM_OBJECT, symbols, error))
       << error;
   // What the stand-in engine and disk service use (platform/standin/companions.h).
-  constexpr std::string_view kCompanions[] = {"plat::standin::IniText",
-                                              "plat::standin::ReadMachineFile(",
-                                              "plat::standin::WriteMachineFile(",
-                                              "plat::standin::AppendMachineLog(",
-                                              "plat::standin::WaitForMachineLock(",
-                                              "plat::standin::MachineSerial(",
-                                              "plat::standin::ReadDriveOutside("};
+  constexpr std::string_view kCompanions[] = {
+      "plat::standin::IniText",           "plat::standin::ReadMachineFile(",
+      "plat::standin::WriteMachineFile(", "plat::standin::StampMachineFile(",
+      "plat::standin::AppendMachineLog(", "plat::standin::WaitForMachineLock(",
+      "plat::standin::MachineSerial(",    "plat::standin::ReadDriveOutside("};
   std::set<std::string> seen;
   for (const std::string& symbol : symbols) {
     const std::string name = Demangled(symbol);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -87,6 +88,81 @@ TEST(MachineClockTest, WithoutAClockKeyTheHostsClockRuns) {
   const FileTime minute = 60 * 10'000'000ULL;
   EXPECT_LT(machine > host ? machine - host : host - machine, minute);
   EXPECT_EQ(m->clock().GetTimeZoneInformation().bias, 0) << "no timezone key: UTC";
+}
+
+SystemTime Time(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
+  SystemTime time;
+  time.year = static_cast<std::uint16_t>(year);
+  time.month = static_cast<std::uint16_t>(month);
+  time.day = static_cast<std::uint16_t>(day);
+  time.hour = static_cast<std::uint16_t>(hour);
+  time.minute = static_cast<std::uint16_t>(minute);
+  time.second = static_cast<std::uint16_t>(second);
+  time.milliseconds = static_cast<std::uint16_t>(ms);
+  return time;
+}
+
+TEST(MachineClockTest, EveryClockCanBeSetAndItsTickCountGoesOn) {
+  const char* const machines[] = {
+      "[system]\nclock=1999-11-10 14:05:00\nspeed=0\n",
+      "[system]\nclock=1999-11-10 14:05:00\nspeed=1000\n",
+      "[system]\nplatform=98\n",
+  };
+  for (const char* ini : machines) {
+    TestMachine m(ini);
+    Clock& clock = m->clock();
+    const std::uint32_t ticks = clock.GetTickCount();
+    ASSERT_TRUE(clock.SetSystemTime(Time(1998, 6, 30, 23, 58, 0))) << ini;
+    // A minute is ample for the running clocks to read the time set.
+    const std::string text = Text(clock.GetSystemTime());
+    EXPECT_EQ(text.substr(0, 16), "1998-06-30 23:58") << ini << " " << text;
+    EXPECT_EQ(clock.GetSystemTime().dayOfWeek, 2) << ini;  // a Tuesday
+    EXPECT_LT(clock.GetTickCount() - ticks, 60'000u) << ini;
+
+    // An invalid time changes nothing.
+    EXPECT_FALSE(clock.SetSystemTime(Time(1998, 13, 1, 0, 0, 0))) << ini;
+    EXPECT_FALSE(clock.SetLocalTime(Time(1998, 2, 29, 0, 0, 0))) << ini;
+    EXPECT_FALSE(clock.SetSystemTime(Time(1600, 12, 31, 0, 0, 0))) << ini;
+    EXPECT_EQ(Text(clock.GetSystemTime()).substr(0, 13), "1998-06-30 23") << ini;
+  }
+}
+
+TEST(MachineClockTest, ASleepNeitherEndsNorLengthensWhenTheClockIsSet) {
+  TestMachine m;
+  std::uint32_t endedAt = 0;
+  std::unique_ptr<Thread> sleeper;
+  ASSERT_EQ(m->threads().CreateThread(
+                [&] {
+                  m->threads().Sleep(10'000);
+                  endedAt = m->clock().GetTickCount();
+                  return 0u;
+                },
+                "sleeper", sleeper),
+            err::kSuccess);
+  m->threads().Sleep(1000);
+  ASSERT_TRUE(m->clock().SetSystemTime(Time(1999, 11, 10, 13, 5, 1)));  // an hour back
+  m->threads().Sleep(5000);
+  ASSERT_TRUE(m->clock().SetSystemTime(Time(1999, 11, 11, 13, 5, 6)));  // a day ahead
+  EXPECT_EQ(sleeper->Wait(kInfinite), WaitResult::kObject0);
+  EXPECT_EQ(endedAt, 10'000u);
+  EXPECT_EQ(Text(m->clock().GetLocalTime()), "1999-11-11 13:05:10.000");
+}
+
+TEST(MachineClockTest, LocalTimeIsSetWithTheBiasInForceBeforeTheChange) {
+  // Eastern time; 31 October 1999 is the day daylight saving ends, at 2:00 daylight time.
+  TestMachine m(
+      "[system]\nclock=1999-10-31 00:30:00\nspeed=0\ntimezone=EST5EDT,M4.1.0/2,M10.5.0/2\n");
+  Clock& clock = m->clock();
+  ASSERT_TRUE(clock.SetLocalTime(Time(1999, 10, 31, 3, 0, 0)));
+  // Converted with the daylight bias of 00:30: 7:00 UTC, which is 2:00 standard time.
+  EXPECT_EQ(Text(clock.GetSystemTime()), "1999-10-31 07:00:00.000");
+  EXPECT_EQ(Text(clock.GetLocalTime()), "1999-10-31 02:00:00.000");
+  // A second call finds the standard bias in force and sets the time right.
+  ASSERT_TRUE(clock.SetLocalTime(Time(1999, 10, 31, 3, 0, 0)));
+  EXPECT_EQ(Text(clock.GetLocalTime()), "1999-10-31 03:00:00.000");
+  // Within the same bias, an hour back is an hour back.
+  ASSERT_TRUE(clock.SetLocalTime(Time(1999, 10, 31, 2, 0, 0)));
+  EXPECT_EQ(Text(clock.GetSystemTime()), "1999-10-31 07:00:00.000");
 }
 
 TEST(MachineClockTest, SpeedIsAFiniteRate) {

@@ -1,6 +1,12 @@
 #include "platform/standin/machine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "platform/standin/host_io.h"
 #include "tests/support/test_machine.h"
@@ -68,6 +74,51 @@ TEST(MachineTest, LogsAppendLines) {
   std::string text;
   ASSERT_TRUE(ReadHostFile(m.folder() + "/log/restarts.log", text));
   EXPECT_EQ(text, "one\ntwo\n");
+}
+
+TEST(MachineTest, ItsOwnFilesAreNeverWrittenThroughAHostLink) {
+  TestMachine m;
+  m.Close();
+  namespace fs = std::filesystem;
+  const fs::path outside = fs::path(m.folder()) / "outside";
+  fs::create_directories(outside / "run");
+  fs::create_directories(outside / "locks");
+  const char* kept[] = {"ui.txt", "run/changes", "hard.txt", "temp.txt"};
+  for (const char* name : kept) {
+    ASSERT_TRUE(WriteHostFileAtomic((outside / name).string(), "keep"));
+  }
+  const fs::path folder(m.folder());
+  fs::create_symlink(outside / "ui.txt", folder / "log" / "ui.log");
+  // Hard links too: a log, and the temporary file through which registry.ini is replaced.
+  fs::create_hard_link(outside / "hard.txt", folder / "log" / "restarts.log");
+  fs::create_hard_link(outside / "temp.txt",
+                       folder / ("registry.ini.tmp." + std::to_string(::getpid())));
+  fs::remove_all(folder / "run");
+  fs::create_directory_symlink(outside / "run", folder / "run");
+  fs::remove_all(folder / "locks");
+  fs::create_directory_symlink(outside / "locks", folder / "locks");
+  ASSERT_EQ(::mkfifo((folder / "log" / "frontends.log").c_str(), 0600), 0);  // nobody reads it
+  m.Reopen();
+
+  m->AppendLog("ui.log", "line");
+  m->AppendLog("frontends.log", "line");
+  m->AppendLog("restarts.log", "line");
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_EQ(m->registry().CreateKey(m->registry().LocalMachine(), "SOFTWARE\\Test",
+                                    regsam::kAllAccess, key),
+            err::kSuccess);
+  EXPECT_EQ(m->registry().SetValue(*key, "Name", "value"), err::kSuccess);
+  std::unique_ptr<MachineLock> lock;
+  EXPECT_EQ(m->threads().TryMachineLock("engine", lock), err::kAccessDenied);
+  ASSERT_EQ(WriteWholeFile(m->files(), "C:\\A.TXT", "a"), err::kSuccess);  // counted in run/
+
+  for (const char* name : kept) {
+    std::string text;
+    ASSERT_TRUE(ReadHostFile((outside / name).string(), text));
+    EXPECT_EQ(text, "keep") << name;
+  }
+  EXPECT_TRUE(fs::is_empty(outside / "locks"));
+  EXPECT_TRUE(fs::is_symlink(folder / "log" / "ui.log"));
 }
 
 }  // namespace

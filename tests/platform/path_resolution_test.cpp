@@ -60,7 +60,7 @@ TEST_P(PathResolutionTest, ResolvesCaseDotsAndAliases) {
   }
 }
 
-TEST_P(PathResolutionTest, LinksNeverLeadOutOfTheDrive) {
+TEST_P(PathResolutionTest, HostLinksAreNeverFollowed) {
   TestMachine m;
   m.WriteFile("C:\\VNTL\\CPS\\00001A\\CPC.HDR", "header");
   m.WriteFile("C:\\WINDOWS\\WIN.INI", "[windows]");
@@ -71,46 +71,45 @@ TEST_P(PathResolutionTest, LinksNeverLeadOutOfTheDrive) {
   fs::create_directory_symlink("../../D", m.HostPath("C:\\UP"));
   fs::create_symlink("NOTHING", m.HostPath("C:\\DANGLING"));
   Files& files = m->files();
-  struct Case {
-    const char* path;
-    Error error;
-    const char* content;
-  } cases[] = {
-      {"C:\\INSIDE\\CPS\\00001A\\CPC.HDR", 0, "header"},
-      {"c:\\inside\\cps\\00001a\\cpc.hdr", 0, "header"},
-      {"C:\\VNTL\\WIN.LNK", 0, "[windows]"},
-      {"C:\\ABS\\SECRET.TXT", err::kAccessDenied, ""},
-      {"C:\\UP\\SECRET.TXT", err::kAccessDenied, ""},
-      {"C:\\DANGLING", err::kFileNotFound, ""},
-  };
-  for (const Case& c : cases) {
+  // Links inside the drive, out of it and dangling alike: opening through one is refused.
+  for (const char* path :
+       {"C:\\INSIDE\\CPS\\00001A\\CPC.HDR", "c:\\inside\\cps\\00001a\\cpc.hdr", "C:\\VNTL\\WIN.LNK",
+        "C:\\ABS\\SECRET.TXT", "C:\\UP\\SECRET.TXT", "C:\\DANGLING"}) {
     std::string text;
-    EXPECT_EQ(ReadWholeFile(files, c.path, text), c.error) << c.path;
-    EXPECT_EQ(text, c.content) << c.path;
+    EXPECT_EQ(ReadWholeFile(files, path, text), err::kAccessDenied) << path;
+    EXPECT_EQ(text, "") << path;
   }
+  EXPECT_EQ(WriteWholeFile(files, "C:\\VNTL\\WIN.LNK", "overwritten"), err::kAccessDenied);
+  EXPECT_EQ(WriteWholeFile(files, "C:\\INSIDE\\NEW.TXT", "new"), err::kAccessDenied);
+  EXPECT_EQ(files.CopyFile("C:\\VNTL\\WIN.LNK", "C:\\COPY.INI", false), err::kAccessDenied);
+  EXPECT_EQ(files.SetAttributes("C:\\VNTL\\WIN.LNK", attr::kReadOnly), err::kAccessDenied);
   std::uint32_t attributes = 0;
-  EXPECT_EQ(files.GetAttributes("C:\\INSIDE", attributes), 0u);
-  EXPECT_EQ(attributes, attr::kDirectory);
+  EXPECT_EQ(files.GetAttributes("C:\\INSIDE", attributes), err::kAccessDenied);
   EXPECT_EQ(files.GetAttributes("C:\\ABS", attributes), err::kAccessDenied);
-
-  // Listing the root shows a link out of the drive as the link itself, a plain empty file.
   std::vector<FindData> found;
+  EXPECT_EQ(files.Find("C:\\INSIDE\\*.*", found), err::kPathNotFound);
+
+  // A search lists every link as the link itself, a plain empty file.
   ASSERT_EQ(files.Find("C:\\*.*", found), 0u);
-  bool sawAbs = false;
+  int links = 0;
   for (const FindData& f : found) {
-    if (f.name != "ABS") continue;
-    sawAbs = true;
-    EXPECT_EQ(f.attributes & attr::kDirectory, 0u);
-    EXPECT_EQ(f.size, 0u);
+    if (f.name != "INSIDE" && f.name != "ABS" && f.name != "UP" && f.name != "DANGLING") continue;
+    ++links;
+    EXPECT_EQ(f.attributes & attr::kDirectory, 0u) << f.name;
+    EXPECT_EQ(f.size, 0u) << f.name;
   }
-  EXPECT_TRUE(sawAbs);
+  EXPECT_EQ(links, 4);
+  ASSERT_EQ(files.Find("C:\\VNTL\\WIN.LNK", found), 0u);
+  EXPECT_EQ(found[0].size, 0u);
 
   // Removing a link removes the link, never what it names.
   EXPECT_EQ(files.DeleteFile("C:\\ABS"), 0u);
-  EXPECT_EQ(files.RemoveDirectory("C:\\INSIDE"), 0u);
+  EXPECT_EQ(files.DeleteFile("C:\\INSIDE"), 0u);
+  EXPECT_EQ(files.RemoveDirectory("C:\\UP"), 0u);
   EXPECT_EQ(files.DeleteFile("C:\\VNTL\\WIN.LNK"), 0u);
-  EXPECT_FALSE(fs::is_symlink(m.HostPath("C:\\ABS")));
-  EXPECT_FALSE(fs::exists(m.HostPath("C:\\INSIDE")));
+  for (const char* path : {"C:\\ABS", "C:\\INSIDE", "C:\\UP", "C:\\VNTL\\WIN.LNK"}) {
+    EXPECT_FALSE(fs::is_symlink(m.HostPath(path))) << path;
+  }
   EXPECT_EQ(m.ReadFile("D:\\SECRET.TXT"), "secret");
   EXPECT_EQ(m.ReadFile("C:\\WINDOWS\\WIN.INI"), "[windows]");
   EXPECT_TRUE(m.Exists("C:\\VNTL\\CPS\\00001A\\CPC.HDR"));

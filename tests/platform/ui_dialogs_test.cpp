@@ -1,6 +1,9 @@
 // Dialogs, message boxes and the scripted user: creation handlers and private messages,
 // progress dialogs that do their own work, edits with a replaced window procedure, unscripted
 // boxes and loops, and a dialog's transcript in log/ui.log.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -491,6 +494,36 @@ TEST(UiScriptFileTest, TheScriptComesFromTheFileNamedInTheEnvironmentWhenTheMach
         tolvane::test::TestMachine machine;
       },
       ::testing::ExitedWithCode(70), "TOLVANE_UI_SCRIPT: .*ui-script-test.txt line 2: no \"=>\"");
+}
+
+TEST(UiScriptFileTest, OnlyARegularFileOfAtMostAMegabyteIsAScript) {
+  const std::string fifo = ::testing::TempDir() + "ui-script-fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // nobody writes to it
+  const std::string large = ::testing::TempDir() + "ui-script-large.txt";
+  std::string text;
+  while (text.size() <= 1024 * 1024) text += "# a comment line\n";
+  ASSERT_TRUE(WriteHostFileAtomic(large, text));
+  struct Case {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {fifo, fifo + " is not a regular file"},
+      {::testing::TempDir(), ::testing::TempDir() + " is not a regular file"},
+      {large, large + " is larger than 1048576 bytes"},
+      {::testing::TempDir() + "no-such-script",
+       ::testing::TempDir() + "no-such-script cannot be read"},
+  };
+  tolvane::test::TestMachine machine;
+  auto& desktop = static_cast<Desktop&>(machine->ui());
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(desktop.scriptedUser().Load(c.path, error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_TRUE(desktop.scriptedUser().UnusedLines().empty());
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace
