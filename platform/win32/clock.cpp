@@ -17,6 +17,19 @@ SystemTime FromWindows(const SYSTEMTIME& time) {
           time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
 }
 
+SYSTEMTIME ToWindows(const SystemTime& time) {
+  SYSTEMTIME out{};
+  out.wYear = time.year;
+  out.wMonth = time.month;
+  out.wDayOfWeek = time.dayOfWeek;
+  out.wDay = time.day;
+  out.wHour = time.hour;
+  out.wMinute = time.minute;
+  out.wSecond = time.second;
+  out.wMilliseconds = time.milliseconds;
+  return out;
+}
+
 std::string Narrow(const WCHAR* text) {
   char buffer[64] = {};
   int length = ::WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
@@ -97,6 +110,17 @@ class Win32Clock final : public Clock {
     if (!::LocalFileTimeToFileTime(&in, &out)) return false;
     utc = Join(out);
     return true;
+  }
+
+  // Setting the clock needs the right to; where the system refuses, nothing changes.
+  bool SetSystemTime(const SystemTime& utc) override {
+    const SYSTEMTIME time = ToWindows(utc);
+    return ::SetSystemTime(&time) != FALSE;
+  }
+
+  bool SetLocalTime(const SystemTime& local) override {
+    const SYSTEMTIME time = ToWindows(local);
+    return ::SetLocalTime(&time) != FALSE;
   }
 };
 

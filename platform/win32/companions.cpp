@@ -45,6 +45,12 @@ bool WriteMachineFile(plat::Machine& machine, std::string_view name, const IniTe
   return true;
 }
 
+std::optional<MachineFileStamp> StampMachineFile(plat::Machine&, std::string_view) {
+  // FAT keeps times to two seconds and has no inode: no stamp could show every change, so the
+  // callers read the file again each time.
+  return std::nullopt;
+}
+
 void AppendMachineLog(plat::Machine& machine, std::string_view name, std::string_view line) {
   std::lock_guard guard(logMutex);
   std::unique_ptr<File> file;
