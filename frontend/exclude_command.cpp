@@ -26,9 +26,9 @@ constexpr std::string_view kAddHelp =
     "\n"
     "Excludes the directories PATH, each with its drive (C:\\Program Files\\My App, in quotes\n"
     "when it holds blanks), besides those excluded already. A directory that is not on the\n"
-    "machine now is excluded all the same, and named. The library keeps a directory's short\n"
-    "names beside its long ones; one whose names together take more than 519 characters\n"
-    "cannot be kept, and the command then fails naming it.\n"
+    "machine now is excluded all the same, and named. The library keeps each directory in\n"
+    "cpc.ini with its short names beside its long ones; one it cannot keep there is named,\n"
+    "with the error log's lines, and the command fails.\n"
     "\n"
     "It holds the machine's lock on its checkpoints meanwhile.\n";
 
@@ -40,7 +40,7 @@ constexpr std::string_view kRemoveHelp =
     "\n"
     "It holds the machine's lock on its checkpoints meanwhile.\n";
 
-/// A path as the list keeps it: backslashes, no trailing one (but after the drive's root).
+/// A path as the list keeps it: backslashes, and no trailing one but a root's.
 std::string Normal(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
@@ -62,7 +62,7 @@ std::string CheckPaths(const CommandLine& line) {
       return "\"" + Printable(operand) +
              "\" is not a directory with its drive (for example C:\\My Music)";
     }
-    if (path.find('\0') != std::string::npos || path.size() >= plat::kPathSize) {
+    if (path.size() >= plat::kPathSize) {
       return "\"" + Printable(operand) + "\" is too long for a path of the machine";
     }
   }
