@@ -90,7 +90,8 @@ void ShowDone(LibraryState& state, plat::HWnd dialog) {
   plat::Ui& ui = state.machine.ui();
   ui.ShowWindow(ui.GetDlgItem(dialog, boot_disk_dialog::kDone), plat::sw::kShow);
   const plat::HWnd text = ui.GetDlgItem(dialog, boot_disk_dialog::kText);
-  ui.SetWindowLongPtr(text, plat::gwlp::kStyle, state.bootDisk.savedTextStyle);
+  ui.SetWindowLongPtr(text, plat::gwlp::kStyle,
+                      static_cast<std::intptr_t>(state.bootDisk.savedTextStyle));
   ui.SetWindowText(text, LoadString(StringId::kBootDiskCreated, kTextSize));
   const plat::HWnd createDisk = ui.GetDlgItem(dialog, boot_disk_dialog::kCreateDisk);
   ui.SetWindowText(createDisk, LoadString(StringId::kDone, kTextSize));

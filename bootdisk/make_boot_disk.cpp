@@ -131,7 +131,8 @@ std::int32_t FormatDisk(LibraryState& state, plat::HWnd dialog, char floppy, Wor
   }
   const plat::HWnd text = ui.GetDlgItem(dialog, boot_disk_dialog::kText);
   ui.SetWindowLongPtr(text, plat::gwlp::kStyle,
-                      ui.GetWindowLongPtr(text, plat::gwlp::kStyle) | plat::ss::kCenterImage);
+                      ui.GetWindowLongPtr(text, plat::gwlp::kStyle) |
+                          static_cast<std::intptr_t>(plat::ss::kCenterImage));
   ui.SetWindowText(text, FormatString(StringId::kFormattingDisk, kTextSize, floppy));
   const std::int32_t result = RunDosCommand(
       state, paths.windows,

@@ -36,8 +36,23 @@ add_library(cfx SHARED ${CFX_MODULE_SOURCE})
 target_link_libraries(cfx PRIVATE
                       -Wl,--whole-archive cfx_lifecycle cfx_subsystems cfx_foundation
                       -Wl,--no-whole-archive tvplatform krc32 chkdsk)
-target_link_options(cfx PRIVATE -Wl,--version-script=${CFX_EXPORT_MAP} -Wl,--no-undefined)
-set_target_properties(cfx PROPERTIES LINK_DEPENDS ${CFX_EXPORT_MAP} LINKER_LANGUAGE CXX)
+if(WIN32)
+  # cfx.dll exports what include/cfx.h marks CFX_API (__declspec(dllexport)), by the plain
+  # names: --kill-at drops the @N that __stdcall adds. Its import library then maps the
+  # decorated names that callers use to those plain names. The test Win32Exports compares the
+  # DLL's export table with resources/exports.map.
+  set(CFX_DEF ${CMAKE_CURRENT_BINARY_DIR}/cfx_exports.def)
+  target_link_options(cfx PRIVATE -Wl,--kill-at -Wl,--output-def,${CFX_DEF})
+  set_target_properties(cfx PROPERTIES PREFIX "" LINKER_LANGUAGE CXX)
+  add_custom_command(TARGET cfx POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DDLLTOOL=${CMAKE_DLLTOOL} -DDEF=${CFX_DEF}
+                             -DDLL_NAME=cfx.dll -DIMPORT_LIBRARY=$<TARGET_LINKER_FILE:cfx>
+                             -P ${PROJECT_SOURCE_DIR}/cmake/win32_import_library.cmake
+                     VERBATIM)
+else()
+  target_link_options(cfx PRIVATE -Wl,--version-script=${CFX_EXPORT_MAP} -Wl,--no-undefined)
+  set_target_properties(cfx PROPERTIES LINK_DEPENDS ${CFX_EXPORT_MAP} LINKER_LANGUAGE CXX)
+endif()
 
 # An include against the layers fails the build of the library (the check runs again whenever
 # a file of the library changes) and the test LibraryLayers.

@@ -27,6 +27,7 @@
 #include "platform/standin/host_lock.h"
 #include "platform/standin/ini_text.h"
 #include "platform/standin/machine.h"
+#include "platform/standin/profile_rules.h"
 
 namespace plat::standin {
 
@@ -36,23 +37,6 @@ namespace {
 constexpr std::uint64_t kMaxProfileBytes = 16u << 20;
 /// Parsed files kept at once; beyond this the cache starts again.
 constexpr std::size_t kMaxCachedFiles = 32;
-
-bool HasBreakingCharacter(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-/// A section name that reads back as written: no line break, no closing bracket.
-bool IsWritableSection(std::string_view section) {
-  return !HasBreakingCharacter(section) && section.find(']') == std::string_view::npos;
-}
-
-/// A key that reads back as written: no line break, no `=`, and not taken for a section
-/// header or a comment line.
-bool IsWritableKey(std::string_view key) {
-  std::string_view trimmed = TrimBlanks(key);
-  return !HasBreakingCharacter(key) && key.find('=') == std::string_view::npos &&
-         (trimmed.empty() || (trimmed.front() != '[' && trimmed.front() != ';'));
-}
 
 /// GetPrivateProfileInt's reading of a value: leading blanks, a sign, then decimal digits up
 /// to the first non-digit, in 32 bits with wrap-around; no digits read 0.
@@ -110,8 +94,7 @@ class StandinProfiles final : public Profiles {
     const std::string path = Resolve(file);
     if (Error e = machine_.faults().Check("WritePrivateProfileString", path)) return e;
     if (!section && !key && !value) return err::kSuccess;  // flush: nothing is held back
-    if (!section || !IsWritableSection(*section) || (key && !IsWritableKey(*key)) ||
-        (value && HasBreakingCharacter(*value)) || file.empty()) {
+    if (!IsWritableProfileEntry(section, key, value) || file.empty()) {
       return err::kInvalidParameter;
     }
 
