@@ -135,6 +135,27 @@ class Win32Files final : public Files {
     return err::kSuccess;
   }
 
+  Error FindEx(std::string_view pattern, FindDetail detail,
+               std::vector<FindData>& entries) override {
+    // The system gives every detail at once: the entries keep only what was asked for, so that
+    // callers see what they would see on the stand-in.
+    if (Error e = Find(pattern, entries)) return e;
+    if (detail == FindDetail::kFull) return err::kSuccess;
+    for (FindData& entry : entries) {
+      const bool folder = (entry.attributes & attr::kDirectory) != 0;
+      if (detail == FindDetail::kKinds) {
+        entry.attributes = folder ? attr::kDirectory : attr::kNormal;
+        entry.size = 0;
+        entry.lastWriteTime = 0;
+      } else {
+        entry.attributes = folder                                      ? attr::kDirectory
+                           : (entry.attributes & attr::kReadOnly) != 0 ? attr::kReadOnly
+                                                                       : attr::kNormal;
+      }
+    }
+    return err::kSuccess;
+  }
+
   Error DeleteFile(std::string_view path) override {
     return ::DeleteFileA(std::string(path).c_str()) ? err::kSuccess : LastError();
   }
