@@ -3,7 +3,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +68,31 @@ inline std::string RunHostCommand(const std::string& command) {
   }
   return out;
 }
+
+/// The CPU time (user and system) of the host commands a benchmark runs: on a loaded machine
+/// their wall-clock time says more about the other programs than about them.
+class HostCpu {
+ public:
+  HostCpu() : start_(ChildrenMs()) {}
+  /// Sets the counter "host_cpu_ms": the CPU time of the commands finished since the start,
+  /// per iteration.
+  void Report(benchmark::State& state) const {
+    const double iterations =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["host_cpu_ms"] = (ChildrenMs() - start_) / iterations;
+  }
+
+ private:
+  static double ChildrenMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+  }
+  double start_;
+};
 
 /// Runs the benchmarks the command line selects, then `close` (which closes the machine), and
 /// removes the machine folder. The program's main.

@@ -147,9 +147,11 @@ void BM_FirstRead_Library(benchmark::State& state) {
 void BM_FirstRead_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "du -s " + QuotedRoots(b);
+  const bench::HostCpu cpu;
   for (auto _ : state) {
     if (bench::RunHostCommand(command).empty()) state.SkipWithError("du failed");
   }
+  cpu.Report(state);
   state.SetItemsProcessed(state.iterations() * kCheckpoints * 2);
 }
 
@@ -164,10 +166,12 @@ void BM_SecondRead_Library(benchmark::State& state) {
 void BM_SecondRead_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "find " + QuotedRoots(b) + " -maxdepth 2 | wc -l";
+  const bench::HostCpu cpu;
   for (auto _ : state) {
     if (std::stoul(bench::RunHostCommand(command)) < 2u * kCheckpoints)
       state.SkipWithError("find failed");
   }
+  cpu.Report(state);
   state.SetItemsProcessed(state.iterations() * kCheckpoints * 2);
 }
 

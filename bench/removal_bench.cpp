@@ -5,6 +5,8 @@
 // Library and Host variants of each benchmark; Clean is the whole CFX_CleanDrives (counting
 // pass, removal pass and its progress dialog) against both host commands in one shell.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +87,9 @@ Bench& TheBench() {
 void Rebuild(benchmark::State& state, const Bench& b) {
   state.PauseTiming();
   BuildTree(b);
-  if (std::system(("sync -f '" + b.folder + "'").c_str()) != 0) state.SkipWithError("sync failed");
+  const int fd = ::open(b.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::syncfs(fd) != 0) state.SkipWithError("sync failed");
+  if (fd >= 0) ::close(fd);
   state.ResumeTiming();
 }
 
@@ -106,9 +110,11 @@ void BM_Count_Library(benchmark::State& state) {
 void BM_Count_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "find '" + b.hostRoot + "' -type f | wc -l";
+  const bench::HostCpu cpu;
   for (auto _ : state) {
     if (std::stoul(bench::RunHostCommand(command)) != kFiles) state.SkipWithError("wrong count");
   }
+  cpu.Report(state);
   state.SetItemsProcessed(state.iterations() * kCheckpoints * 30);
 }
 
@@ -124,10 +130,12 @@ void BM_Remove_Library(benchmark::State& state) {
 void BM_Remove_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "rm -rf '" + b.hostRoot + "'";
+  const bench::HostCpu cpu;
   for (auto _ : state) {
     Rebuild(state, b);
     if (std::system(command.c_str()) != 0) state.SkipWithError("rm failed");
   }
+  cpu.Report(state);
   Check(state, b);
 }
 
@@ -145,10 +153,12 @@ void BM_Clean_Host(benchmark::State& state) {
   Bench& b = TheBench();
   const std::string command = "find '" + b.hostRoot + "' -type f | wc -l >/dev/null && rm -rf '" +
                               b.folder + "/drives/D/VNTL'";
+  const bench::HostCpu cpu;
   for (auto _ : state) {
     Rebuild(state, b);
     if (std::system(command.c_str()) != 0) state.SkipWithError("find or rm failed");
   }
+  cpu.Report(state);
   Check(state, b);
 }
 
