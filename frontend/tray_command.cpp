@@ -88,7 +88,7 @@ std::string Check(const CommandLine& line) {
 /// The machine's local time now, as --until is written.
 std::string MachineNow(plat::Machine& machine) {
   const plat::SystemTime now = machine.clock().GetLocalTime();
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{now.year},
                 unsigned{now.month}, unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute},
                 unsigned{now.second});

@@ -29,8 +29,10 @@ thread_local LibraryState* timerState = nullptr;
 /// front end holds around its own changes, so that the timer's work never interleaves with a
 /// front end of another process (or this one) deleting or discarding the same checkpoints.
 /// The lock is tried, never waited for: false, with nothing done, when someone holds it, and
-/// the work waits for a later tick. A tick nested in a dialog's loop of the timer's own work
-/// works under the lock its outer tick holds.
+/// the work waits for a later tick. A machine whose locks cannot be taken at all (its locks
+/// folder cannot be written) holds no one off: the work goes on without the lock, as it would
+/// without other processes. A tick nested in a dialog's loop of the timer's own work works
+/// under the lock its outer tick holds.
 template <typename Work>
 bool UnderCheckpointsLock(LibraryState& state, Work work) {
   MonitorState& monitor = state.monitor;
@@ -39,7 +41,8 @@ bool UnderCheckpointsLock(LibraryState& state, Work work) {
     return true;
   }
   std::unique_ptr<plat::MachineLock> lock;
-  if (state.machine.threads().TryMachineLock(CFX_CHECKPOINTS_LOCK, lock) != plat::err::kSuccess) {
+  if (state.machine.threads().TryMachineLock(CFX_CHECKPOINTS_LOCK, lock) ==
+      plat::err::kSharingViolation) {
     return false;
   }
   ++monitor.checkpointsLockDepth;
