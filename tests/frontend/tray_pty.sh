@@ -27,12 +27,12 @@ on create -d Third >/dev/null || fail "create Third"
 sed -i 's/^clock=.*/clock=1999-11-20 09:00:00/' "$machine/machine.ini"
 on schedule set daily 09:02 >/dev/null || fail "schedule set"
 # D: in clusters of 512 bytes, sized to leave 9000 KB free (below the 10 MB the library keeps
-# free at all costs), and a limit of 1 MB for the checkpoints there.
+# free at all costs), a limit of 1 MB for the checkpoints there and 1 MB to keep free.
 used=$(find "$machine/drives/D" -type f -printf '%s\n' | awk '{ s += int(($1 + 511) / 512) } END { print int((s + 1) / 2) }')
 sed -i "/^\[drive D\]/a sectors_per_cluster=1\ncapacity_kb=$((used + 9000))" "$machine/machine.ini"
-sed -i 's/^maxUse_D=.*/maxUse_D=1/' "$machine/drives/C/Program Files/Tolvane/cpc.ini" 2>/dev/null
-grep -q '^maxUse_D=1' "$machine/drives/C/Program Files/Tolvane/cpc.ini" ||
-  fail "cpc.ini has no maxUse_D to set"
+cpc="$machine/drives/C/Program Files/Tolvane/cpc.ini"
+sed -i 's/^maxUse_D=.*/maxUse_D=1/; s/^minFree_D=.*/minFree_D=1/' "$cpc"
+grep -q '^maxUse_D=1' "$cpc" && grep -q '^minFree_D=1' "$cpc" || fail "cpc.ini has no limits for D:"
 
 {
   printf 'trap : INT\n'
