@@ -2,6 +2,7 @@
 // live: the drives and the newest checkpoints, drawn again whenever the library says they
 // changed, until the user ends it (or the machine's clock reaches --until).
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,8 +38,8 @@ constexpr std::string_view kHelp =
     "time the library says they changed. The library's questions (confirming a discard,\n"
     "the limits dialog) appear at the terminal and take the keyboard while they are open.\n"
     "\n"
-    "Ctrl-C ends it, or q and Enter when its input is not the terminal: the library ends\n"
-    "its work first, so that nothing is left half done.\n"
+    "q and Enter, or Ctrl-C, ends it: the library ends its work first (a question it asks\n"
+    "is answered first), so that nothing is left half done.\n"
     "\n"
     "  --speed N      the machine's clock runs N times as fast as the host's (a decimal above\n"
     "                 0, at most 1000000), from where it would start, so that the schedule\n"
@@ -152,10 +153,13 @@ bool DrawView(Session& session, bool clearScreen, const std::vector<std::string>
   return true;
 }
 
-/// Reads what waits on standard input, when it is not the terminal (whose keys are the
-/// terminal user's): true when a line "q" came. `open` turns false at the input's end.
+/// Reads the lines that wait on standard input: true when a line "q" came. `open` turns false
+/// at the input's end. A terminal is read only while it reads whole lines: while a box of the
+/// library is open the terminal user reads it key by key, and the keys are the box's.
 bool QuitTyped(bool& open, std::string& pending) {
   if (!open) return false;
+  termios terminal{};
+  if (tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ICANON) == 0) return false;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   while (poll(&input, 1, 0) > 0) {
     char buffer[256];
@@ -187,11 +191,11 @@ int Run(Session& session) {
   const std::uint32_t step =
       speed ? static_cast<std::uint32_t>(std::clamp(*speed * 50.0, 1.0, 60'000.0)) : 200;
   const bool atTerminal = session.answers.who() == Answerer::kTerminal;
-  bool inputOpen = !atTerminal && isatty(STDIN_FILENO) == 0;
+  bool inputOpen = true;
   std::string typed;
 
-  Say("Tolvane tray: the library works by itself on this machine; " +
-      std::string(atTerminal || !inputOpen ? "Ctrl-C" : "q and Enter, or Ctrl-C,") + " ends it.\n");
+  Say("Tolvane tray: the library works by itself on this machine; q and Enter, or Ctrl-C, ends "
+      "it.\n");
   int drawnChanges = -1;
   std::vector<std::string> drawnStatus;
   std::size_t commandsSeen = 0;

@@ -45,9 +45,12 @@ bool UnderCheckpointsLock(LibraryState& state, Work work) {
       plat::err::kSharingViolation) {
     return false;
   }
-  ++monitor.checkpointsLockDepth;
+  struct Depth {
+    std::int32_t& depth;
+    explicit Depth(std::int32_t& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } held(monitor.checkpointsLockDepth);
   work();
-  --monitor.checkpointsLockDepth;
   return true;
 }
 

@@ -95,12 +95,13 @@ TEST_F(ScheduleTimerTest, AScheduledCheckpointIsTakenInsideAQuestionOfTheSpaceMo
   state.frame.keepDays = 0;
   SetLimits(kDriveD, 0, 50 * 1024);
   // The first tick asks; the fifth, in the question's loop, works under the lock of the first.
-  Script("Confirm Discard => wait 30; Change Limits\n* => cancel path");
+  Script("Confirm Discard => wait 30; check 1002; Discard");
   Wait(20'000);
   EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" opened"), 1u) << UiLog();
   EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" ended"), 0u) << UiLog();
   EXPECT_EQ(Newest().description, "Scheduled Checkpoint");
   Wait(20'000);
+  EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" ended with 1012"), 1u) << UiLog();
   EXPECT_EQ(CFX_Terminate(state), 0);
 }
 
