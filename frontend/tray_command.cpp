@@ -74,7 +74,7 @@ std::optional<double> Speed(const CommandLine& line) {
 }
 
 std::string Check(const CommandLine& line) {
-  if (!line.operands.empty()) return "takes no operands";
+  if (std::string wrong = NoOperands(line); !wrong.empty()) return wrong;
   if (std::optional<double> speed = Speed(line); speed && *speed == 0) {
     return "--speed \"" + line.options.at("speed") +
            "\" is not a speed (a decimal above 0, at most 1000000)";

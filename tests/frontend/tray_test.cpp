@@ -47,6 +47,9 @@ TEST(Tray, TheLibraryWorksByItselfUntilTheTimeGiven) {
   // Checkpoint 1 was discarded on D:, the scheduled checkpoint taken on both drives.
   EXPECT_TRUE(tolvane.DriveExists("D:\\VNTL\\CPS\\000001.XXX\\CPC.HDR"));
   EXPECT_EQ(tolvane.EngineCheckpoint(), "3");
+  // What was discarded on D: no longer counts there (the limit is 1 MB).
+  EXPECT_THAT(tolvane.OnMachine({"drives"}).out,
+              ::testing::ContainsRegex("\nD: +DATA +[0-9.]+ MB +[0-9.]+ MB +[0-9]+ KB +1 MB "));
   // The view was drawn again for what changed: at the start, after the discard, after the
   // scheduled checkpoint at least.
   std::size_t views = 0;
