@@ -47,7 +47,9 @@ CheckpointSpace SpaceOf(const std::vector<CheckpointRecord*>& checkpoints) {
   if (!checkpoints.empty()) space.monitored = checkpoints.front()->driveSet;
   for (const CheckpointRecord* record : checkpoints) {
     for (std::size_t drive = 0; drive < space.kilobytes.size(); ++drive) {
-      if (record->spaceKB[drive] > 0) {
+      // A checkpoint discarded on a drive takes nothing there any more.
+      const bool discarded = (record->discardedSet >> drive & 1u) != 0;
+      if (record->spaceKB[drive] > 0 && !discarded) {
         space.kilobytes[drive] += static_cast<std::uint64_t>(record->spaceKB[drive]);
       }
     }

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "cfx.h"
 #include "platform/threads.h"
 
 namespace tolvane {
 
 /// The lock's name.
-inline constexpr const char* kCheckpointsLock = "checkpoints";
+inline constexpr const char* kCheckpointsLock = CFX_CHECKPOINTS_LOCK;
 
 /// Takes the lock, waiting (with a line on standard error) while another program holds it.
 /// False, with `error` set, when it cannot be taken.

@@ -9,7 +9,7 @@ const std::vector<Command>& Commands() {
       ScheduleOffCommand(),    LimitsCommand(),        LimitsShowCommand(), ExcludeCommand(),
       ExcludeAddCommand(),     ExcludeRemoveCommand(), RestoreCommand(),    BootDiskCommand(),
       BootDiskRemindCommand(), InstallCommand(),       UninstallCommand(),  MachineInitCommand(),
-      MachineInsertCommand(),  MachineEjectCommand(),
+      MachineInsertCommand(),  MachineEjectCommand(),  TrayCommand(),
   };
   return commands;
 }

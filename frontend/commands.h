@@ -40,6 +40,9 @@ struct Command {
   std::string (*firstAnswers)(Session& session) = nullptr;
   /// True when Ctrl-C, SIGTERM and SIGHUP must wait until the command ends (held_interrupts.h).
   bool holdsInterrupts = false;
+  /// The title of the front end's window, when the command stands for a product program whose
+  /// window the library looks for by title; null for FrontEndWindow::kTitle.
+  const char* windowTitle = nullptr;
   /// Runs on the open machine with the library started. Null for a command that opens
   /// nothing itself (`machine init` runs through `standalone`).
   int (*run)(Session& session) = nullptr;
@@ -75,6 +78,7 @@ Command BootDiskCommand();
 Command BootDiskRemindCommand();
 Command InstallCommand();
 Command UninstallCommand();
+Command TrayCommand();
 
 /// The check of a command that takes no operands.
 std::string NoOperands(const CommandLine& line);

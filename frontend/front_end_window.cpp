@@ -15,14 +15,14 @@ plat::Ui& TheUi() {
 
 }  // namespace
 
-FrontEndWindow::FrontEndWindow() {
+FrontEndWindow::FrontEndWindow(const char* title) {
   plat::Ui& ui = TheUi();
   plat::WndClass windowClass;
   windowClass.className = kClassName;
   windowClass.wndProc = &FrontEndWindow::Procedure;
   windowClass.cursor = ui.LoadCursor(plat::idc::kArrow);
   ui.RegisterClass(windowClass);  // false when this process registered it before: fine
-  window_ = ui.CreateWindowEx(0, kClassName, kTitle, plat::ws::kOverlapped, 0, 0, 0, 0,
+  window_ = ui.CreateWindowEx(0, kClassName, title, plat::ws::kOverlapped, 0, 0, 0, 0,
                               plat::HWnd::kNone, 0, reinterpret_cast<std::intptr_t>(this));
 }
 
@@ -55,6 +55,10 @@ std::intptr_t FrontEndWindow::Procedure(plat::HWnd window, std::uint32_t message
       reinterpret_cast<FrontEndWindow*>(ui.GetWindowLongPtr(window, plat::gwlp::kUserData));
   if (message == CFX_WM_CHECKPOINTS_CHANGED && self != nullptr) {
     ++self->changes_;
+    return 0;
+  }
+  if (message == plat::wm::kCommand && self != nullptr) {
+    self->commands_.push_back(static_cast<std::uint32_t>(wParam & 0xFFFF));
     return 0;
   }
   return ui.DefWindowProc(window, message, wParam, lParam);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cfx.h"
 #include "platform/types.h"
@@ -14,8 +15,9 @@ class FrontEndWindow {
   /// The window's title, by which other programs of the machine could find it.
   static constexpr const char* kTitle = "Tolvane Command Line";
 
-  /// Creates the window on the calling thread; valid() tells whether it could be made.
-  FrontEndWindow();
+  /// Creates the window on the calling thread, titled `title` (kTitle, or the title of the
+  /// product program the front end stands for); valid() tells whether it could be made.
+  explicit FrontEndWindow(const char* title = kTitle);
   ~FrontEndWindow();
   FrontEndWindow(const FrontEndWindow&) = delete;
   FrontEndWindow& operator=(const FrontEndWindow&) = delete;
@@ -29,6 +31,8 @@ class FrontEndWindow {
   void PumpMessages();
   /// How many checkpoints-changed notifications the window has received.
   int changes() const { return changes_; }
+  /// The command ids of the WM_COMMAND messages the window received, in order.
+  const std::vector<std::uint32_t>& commands() const { return commands_; }
 
  private:
   static std::intptr_t Procedure(plat::HWnd window, std::uint32_t message, std::uintptr_t wParam,
@@ -36,6 +40,7 @@ class FrontEndWindow {
 
   plat::HWnd window_ = plat::HWnd::kNone;
   int changes_ = 0;
+  std::vector<std::uint32_t> commands_;
 };
 
 }  // namespace tolvane

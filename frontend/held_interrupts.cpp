@@ -23,6 +23,16 @@ bool HeldInterrupts::Pending() {
   return false;
 }
 
+bool HeldInterrupts::Take() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  const timespec now{0, 0};
+  bool taken = false;
+  while (sigtimedwait(&signals, nullptr, &now) > 0) taken = true;
+  return taken;
+}
+
 HeldInterrupts::~HeldInterrupts() {
   if (Pending()) {
     std::fputs("tolvane: interrupted; the interruption was held until the files were whole\n",

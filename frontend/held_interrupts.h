@@ -20,6 +20,9 @@ class HeldInterrupts {
 
   /// True when one of the signals came and waits.
   static bool Pending();
+  /// Takes the signals that came and wait, as a command that ends at them does (so that they
+  /// end the process no more): true when there was one.
+  static bool Take();
 
   /// Lets the signals through in the calling thread while it lives (as while waiting for
   /// another program, before anything is written): one that comes then ends the process at

@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-LibrarySession::LibrarySession() : started_(CFX_Initialize(nullptr)) {
+LibrarySession::LibrarySession(const char* windowTitle)
+    : started_(CFX_Initialize(nullptr)), window_(windowTitle) {
   if (window_.valid()) CFX_Initialize(window_.cfx());
   // Dates and times as the machine's WIN.INI asks, as the product's front ends set them up.
   CFX_SetWinIniState();

@@ -11,9 +11,9 @@ namespace tolvane {
 
 class LibrarySession {
  public:
-  /// Starts the library on the current machine, registers the front end's window and reads
-  /// the machine's international settings.
-  LibrarySession();
+  /// Starts the library on the current machine, registers the front end's window (titled
+  /// `windowTitle`) and reads the machine's international settings.
+  explicit LibrarySession(const char* windowTitle = FrontEndWindow::kTitle);
   /// Handles the messages still waiting, then CFX_Terminate.
   ~LibrarySession();
   LibrarySession(const LibrarySession&) = delete;

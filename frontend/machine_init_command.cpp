@@ -4,6 +4,7 @@
 #include "frontend/commands.h"
 #include "frontend/demo_machine.h"
 #include "frontend/machine_session.h"
+#include "frontend/units.h"
 #include "platform/front_end.h"
 
 namespace tolvane {
@@ -24,16 +25,6 @@ constexpr std::string_view kHelp =
     "                     without it: the host's zone on the host's clock, UTC with --clock\n"
     "\n"
     "Use it with: tolvane --machine PATH ...\n";
-
-bool ClockText(std::string_view text) {
-  static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
-  if (text.size() != kShape.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool digit = text[i] >= '0' && text[i] <= '9';
-    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
-  }
-  return true;
-}
 
 std::string Check(const CommandLine& line) {
   if (line.operands.size() != 1) return "needs one PATH, the folder of the new machine";

@@ -13,10 +13,23 @@
 
 namespace tolvane {
 
+namespace {
+
+/// The machine in `folder` on its own clock, or on `running` when given.
+std::unique_ptr<plat::Machine> OpenOn(const std::string& folder,
+                                      const plat::front_end::RunningClock* running,
+                                      std::string& error) {
+  return running != nullptr ? plat::front_end::OpenMachine(folder, *running, error)
+                            : plat::front_end::OpenMachine(folder, error);
+}
+
+}  // namespace
+
 std::unique_ptr<plat::Machine> MakeMachine(const std::string& folder, const MachineClock& clock,
-                                           std::string& error) {
+                                           std::string& error,
+                                           const plat::front_end::RunningClock* running) {
   if (!WriteDemoMachineIni(folder, clock, error)) return nullptr;
-  auto machine = plat::front_end::OpenMachine(folder, error);
+  auto machine = OpenOn(folder, running, error);
   if (!machine) {
     error = "cannot open the new machine in " + folder + ": " + error;
     return nullptr;
@@ -59,8 +72,10 @@ std::string CheckMachineFolder(const std::string& folder, bool& missing) {
 /// Opens the machine in a folder that holds machine.ini; null, with `error` set, when it
 /// cannot, or when the machine it describes has no drive at all (an empty machine.ini, or one
 /// that is not a machine's).
-std::unique_ptr<plat::Machine> OpenExisting(const std::string& folder, std::string& error) {
-  auto machine = plat::front_end::OpenMachine(folder, error);
+std::unique_ptr<plat::Machine> OpenExisting(const std::string& folder,
+                                            const plat::front_end::RunningClock* running,
+                                            std::string& error) {
+  auto machine = OpenOn(folder, running, error);
   if (!machine) {
     // The machine's reason quotes its files, which may hold any byte.
     error = "cannot open the machine in " + folder + ": " + Printable(error);
@@ -77,7 +92,8 @@ std::unique_ptr<plat::Machine> OpenExisting(const std::string& folder, std::stri
 }  // namespace
 
 std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& named, bool& madeDemo,
-                                           std::string& folder, std::string& error) {
+                                           std::string& folder, std::string& error,
+                                           const plat::front_end::RunningClock* running) {
   madeDemo = false;
   folder = named.value_or("");  // the command line refuses an empty --machine
   if (!named) {
@@ -102,14 +118,14 @@ std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& nam
       }
       MachineClock clock;
       clock.timezone = HostTimeZone();
-      auto machine = MakeMachine(folder, clock, error);
+      auto machine = MakeMachine(folder, clock, error, running);
       madeDemo = machine != nullptr;
       return machine;
     }
     // A demo machine made by an earlier tolvane holds only the PC: the product is put on it.
     std::error_code ec;
     if (!fs::exists(folder + "/engine.ini", ec)) {
-      auto machine = OpenExisting(folder, error);
+      auto machine = OpenExisting(folder, running, error);
       if (!machine) return nullptr;
       if (!FillDemoMachine(*machine, folder, error)) return nullptr;
       madeDemo = true;
@@ -120,14 +136,15 @@ std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& nam
     if (missing) error += " (make one with: tolvane machine init " + folder + ")";
     return nullptr;
   }
-  return OpenExisting(folder, error);
+  return OpenExisting(folder, running, error);
 }
 
 std::unique_ptr<plat::Machine> OpenCommandMachine(const std::optional<std::string>& named,
-                                                  std::string& error, std::string* folder) {
+                                                  std::string& error, std::string* folder,
+                                                  const plat::front_end::RunningClock* running) {
   bool madeDemo = false;
   std::string opened;
-  auto machine = OpenMachine(named, madeDemo, opened, error);
+  auto machine = OpenMachine(named, madeDemo, opened, error, running);
   if (folder != nullptr) *folder = opened;
   if (madeDemo) {
     std::fprintf(stderr, "tolvane: made the demo machine in %s\n", DemoMachineFolder().c_str());

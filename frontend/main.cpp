@@ -2,6 +2,7 @@
 // machine when none is named), puts someone in front of it to answer questions, starts the
 // library as the product's front ends do and runs one command. `tolvane --help` tells more.
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,13 @@ int Run(const std::vector<std::string>& arguments) {
   if (command != nullptr && command->holdsInterrupts) held.emplace();
   if (command != nullptr && command->standalone != nullptr) return command->standalone(line);
 
-  auto machine = OpenCommandMachine(line.machine, error);
+  // --speed: the clock runs that many times faster than the host's, to watch the library work.
+  std::optional<plat::front_end::RunningClock> running;
+  if (auto speed = line.options.find("speed"); speed != line.options.end()) {
+    running.emplace();
+    running->speed = std::strtod(speed->second.c_str(), nullptr);  // checked by the command
+  }
+  auto machine = OpenCommandMachine(line.machine, error, nullptr, running ? &*running : nullptr);
   if (!machine) return Fail(line, kExitFailure, error);
   const std::optional<ProductFiles> product = FindProductFiles(*machine, error);
   if (!product) return Fail(line, kExitFailure, error);
@@ -65,7 +72,9 @@ int Run(const std::vector<std::string>& arguments) {
     if (held) released.emplace(*held);
     if (!LockCheckpoints(changing, error)) return Fail(line, kExitFailure, error);
   }
-  LibrarySession library;
+  LibrarySession library(command != nullptr && command->windowTitle != nullptr
+                             ? command->windowTitle
+                             : FrontEndWindow::kTitle);
   if (library.started() != 0) {
     // Nothing the library would do next can be trusted: it numbers and lists checkpoints
     // after the engine's.

@@ -21,6 +21,10 @@ std::optional<std::uint32_t> ParseSizeKB(std::string_view text, bool* tooLarge =
 /// Reads a drive as "C", "C:" or "c:\" into its index, 0 for A: to 25 for Z:.
 std::optional<int> ParseDrive(std::string_view text);
 
+/// True when `text` has the form of a machine's clock, YYYY-MM-DD HH:MM:SS, every field with
+/// exactly its digits.
+bool ClockText(std::string_view text);
+
 /// "C:" for drive index 2.
 std::string DriveName(int drive);
 

@@ -84,6 +84,12 @@ typedef struct CFX_Window_* CFX_HWND;
  * figures changed. */
 #define CFX_WM_CHECKPOINTS_CHANGED 0xB0B0
 
+/* The machine lock (docs/machine.md, section 5) that a process holds while it changes
+ * checkpoints, so that two processes never change the same ones at once: front ends hold it
+ * around their changes, and the timer thread around its work (the space monitor, the schedule
+ * check), which it leaves for a later tick while another holds the lock. */
+#define CFX_CHECKPOINTS_LOCK "checkpoints"
+
 /* All drives: as a drive set argument, all monitored drives (all locked ones to
  * CFX_UnlockDrives). */
 #define CFX_ALL_DRIVES 0xFFFFFFFFu

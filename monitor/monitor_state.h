@@ -26,6 +26,8 @@ struct MonitorState {
   std::int32_t spaceCountdown = 0;            ///< ticks to the next space check
   std::int32_t scheduleCountdown = 5;         ///< ticks to the next schedule check
   std::int32_t firstRun = 1;                  ///< the next schedule check is the first
+  /// The timer's work holds the machine lock "checkpoints" (ticks nested in its dialogs too).
+  std::int32_t checkpointsLockDepth = 0;
 
   // Schedule. The block CFX_GetSchedule hands out (no day, no time at first); the library
   // writes it under its lock and reads copies, the front end reads it in place.

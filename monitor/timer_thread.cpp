@@ -25,6 +25,35 @@ constexpr std::int32_t kTicksPerMinute = 60;
 /// own, and its ticks come only on that thread (in its loop, or in a dialog's loop on it).
 thread_local LibraryState* timerState = nullptr;
 
+/// Runs `work`, which changes checkpoints, holding the machine lock "checkpoints" that every
+/// front end holds around its own changes, so that the timer's work never interleaves with a
+/// front end of another process (or this one) deleting or discarding the same checkpoints.
+/// The lock is tried, never waited for: false, with nothing done, when someone holds it, and
+/// the work waits for a later tick. A machine whose locks cannot be taken at all (its locks
+/// folder cannot be written) holds no one off: the work goes on without the lock, as it would
+/// without other processes. A tick nested in a dialog's loop of the timer's own work works
+/// under the lock its outer tick holds.
+template <typename Work>
+bool UnderCheckpointsLock(LibraryState& state, Work work) {
+  MonitorState& monitor = state.monitor;
+  if (monitor.checkpointsLockDepth > 0) {
+    work();
+    return true;
+  }
+  std::unique_ptr<plat::MachineLock> lock;
+  if (state.machine.threads().TryMachineLock(CFX_CHECKPOINTS_LOCK, lock) ==
+      plat::err::kSharingViolation) {
+    return false;
+  }
+  struct Depth {
+    std::int32_t& depth;
+    explicit Depth(std::int32_t& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } held(monitor.checkpointsLockDepth);
+  work();
+  return true;
+}
+
 void OnTimer(plat::HWnd, std::uint32_t, std::uintptr_t, std::uint32_t) {
   if (timerState != nullptr) GuardExport([] { TimerTick(*timerState); });
 }
@@ -112,8 +141,11 @@ void TimerTick(LibraryState& state) {
     if (readSchedule) LoadSchedule(state);
   }
   if (--monitor.spaceCountdown < 1) {
-    if (!frame.restoreInPreparation && !frame.restartPending) CheckSpaceOnDrives(state);
     monitor.spaceCountdown = 2;
+    if (!frame.restoreInPreparation && !frame.restartPending &&
+        !UnderCheckpointsLock(state, [&] { CheckSpaceOnDrives(state); })) {
+      monitor.spaceCountdown = 1;  // at the next tick
+    }
   }
   if (frame.autoCheckpointEnabled == 0) return;
   if (--monitor.scheduleCountdown > 0) return;
@@ -121,7 +153,13 @@ void TimerTick(LibraryState& state) {
     monitor.scheduleCountdown = kTicksPerMinute;
     return;
   }
-  if (CheckScheduledCheckpoint(state, monitor.firstRun)) monitor.firstRun = 0;
+  bool looked = false;
+  if (!UnderCheckpointsLock(state,
+                            [&] { looked = CheckScheduledCheckpoint(state, monitor.firstRun); })) {
+    monitor.scheduleCountdown = 1;  // at the next tick
+    return;
+  }
+  if (looked) monitor.firstRun = 0;
   // The next check falls at the start of the next minute.
   monitor.scheduleCountdown = kTicksPerMinute - state.machine.clock().GetLocalTime().second;
 }

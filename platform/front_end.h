@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,20 @@ namespace plat::front_end {
 /// it closes the machine: every wait of it ends and every thread it started is joined. Null,
 /// with `error` set, when the folder holds no valid machine.ini or another machine is current.
 TV_PLATFORM_API std::unique_ptr<Machine> OpenMachine(const std::string& folder, std::string& error);
+
+/// A running clock (docs/machine.md, section 5) for a machine that is to be watched working:
+/// `speed` machine seconds per host second, above 0 and at most 1000000, from `startUtc`, or,
+/// without it, from where the machine's clock would start (its [system] clock, else the host's
+/// time now).
+struct RunningClock {
+  std::optional<FileTime> startUtc;
+  double speed = 1;
+};
+/// OpenMachine with the machine's clock running as `clock` says, whatever machine.ini's
+/// [system] clock and speed say (the file is not changed). Null, with `error` set, also for a
+/// speed out of range.
+TV_PLATFORM_API std::unique_ptr<Machine> OpenMachine(const std::string& folder,
+                                                     const RunningClock& clock, std::string& error);
 
 /// True when `rule` is a time-zone rule the machine reads as `timezone` in machine.ini (a
 /// POSIX TZ rule); false, with `error` saying why, when it is not.

@@ -27,6 +27,11 @@ std::unique_ptr<Machine> OpenMachine(const std::string& folder, std::string& err
   return standin::Machine::Open(folder, error);
 }
 
+std::unique_ptr<Machine> OpenMachine(const std::string& folder, const RunningClock& clock,
+                                     std::string& error) {
+  return standin::Machine::Open(folder, error, &clock);
+}
+
 bool CheckTimeZoneRule(std::string_view rule, std::string& error) {
   return standin::ParseTimeZoneRule(rule, error).has_value();
 }

@@ -13,12 +13,13 @@ constexpr std::uint64_t kFileTimePerMs = 10'000;
 // FILETIME of the Unix epoch.
 constexpr std::uint64_t kUnixEpochFileTime = 116'444'736'000'000'000ULL;
 
+}  // namespace
+
 FileTime HostUtcNow() {
   auto since = std::chrono::system_clock::now().time_since_epoch();
   auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
   return kUnixEpochFileTime + static_cast<std::uint64_t>(ticks);
 }
-}  // namespace
 
 struct Kernel::Link {
   std::mutex mutex;

@@ -31,6 +31,9 @@ namespace plat::standin {
 
 enum class ClockMode { kHost, kRunning, kDiscrete };
 
+/// The host's UTC time now, as a file time.
+FileTime HostUtcNow();
+
 class Kernel {
  public:
   /// `start` is the machine's UTC time when it opens (ignored for kHost); `speed` is virtual

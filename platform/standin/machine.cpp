@@ -38,7 +38,8 @@ std::optional<std::vector<Fault>> ReadFaultsFile(const std::string& folder, std:
 
 }  // namespace
 
-std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string& error) {
+std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string& error,
+                                       const front_end::RunningClock* running) {
   std::string folder = folderIn;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   {
@@ -66,7 +67,22 @@ std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string&
     start = *utc;
     mode = config->system().speed == 0 ? ClockMode::kDiscrete : ClockMode::kRunning;
   }
-  auto kernel = std::make_unique<Kernel>(mode, start, config->system().speed);
+  double speed = config->system().speed;
+  if (running != nullptr) {
+    if (!(running->speed > 0 && running->speed <= 1e6)) {
+      error = "a running clock's speed is above 0 and at most 1000000";
+      return nullptr;
+    }
+    // From the start given, else where the machine's own clock starts.
+    if (running->startUtc) {
+      start = *running->startUtc;
+    } else if (mode == ClockMode::kHost) {
+      start = HostUtcNow();
+    }
+    mode = ClockMode::kRunning;
+    speed = running->speed;
+  }
+  auto kernel = std::make_unique<Kernel>(mode, start, speed);
   std::unique_ptr<Machine> machine(new Machine(folder, std::move(*config), std::move(kernel)));
   {
     std::lock_guard guard(currentMutex);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/standin/faults.h"
 #include "platform/standin/ini_text.h"
@@ -29,7 +30,9 @@ class Machine final : public plat::Machine {
   /// Opens the machine in `folder` and makes it the process's current machine; the calling
   /// thread becomes a thread of the machine. Null, with `error` set, when the folder holds no
   /// valid machine.ini or another machine is current.
-  static std::unique_ptr<Machine> Open(const std::string& folder, std::string& error);
+  /// With `running`, its clock runs as that says instead of as machine.ini's [system] says.
+  static std::unique_ptr<Machine> Open(const std::string& folder, std::string& error,
+                                       const front_end::RunningClock* running = nullptr);
   /// Closes the machine: every wait of it ends, every thread it started is joined, and it is
   /// no longer current.
   ~Machine() override;

@@ -1,7 +1,10 @@
 // The schedule on the timer thread: the first check on the fifth tick, then one at the start of
 // every minute; held off in steps of a minute while a restore is prepared, keeping its first
-// run; stopped by CFX_EnableAutoCpt while the space monitor goes on.
+// run; stopped by CFX_EnableAutoCpt while the space monitor goes on; left for a later tick while
+// another holds the checkpoints lock.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "frame/lifecycle/shutdown.h"
 #include "frame/preferences.h"
@@ -61,6 +64,44 @@ TEST_F(ScheduleTimerTest, AutomaticCheckpointsOffStopTheScheduleNotTheSpaceMonit
   CFX_EnableAutoCpt(state, 1);
   Wait(5000);  // five more ticks
   EXPECT_EQ(Newest().description, "Scheduled Checkpoint");
+  EXPECT_EQ(CFX_Terminate(state), 0);
+}
+
+TEST_F(ScheduleTimerTest, WhileAnotherHoldsTheCheckpointsLockTheTimerLeavesItsWorkForLater) {
+  StartLibrary(true);
+  ScheduleIni("xxxxxxx", "1200");
+  // As a front end of this or another process changing checkpoints holds it.
+  std::unique_ptr<plat::MachineLock> held;
+  ASSERT_EQ(machine->threads().TryMachineLock(CFX_CHECKPOINTS_LOCK, held), plat::err::kSuccess);
+  const std::uint64_t spaceChecks = machine->faults().Count("GetDiskFreeSpaceEx");
+  Wait(30'500);
+  EXPECT_EQ(Newest(), kSeven);
+  EXPECT_EQ(machine->faults().Count("GetDiskFreeSpaceEx"), spaceChecks);
+  held.reset();
+  Wait(1000);  // the next tick does both
+  EXPECT_EQ(Newest().description, "Scheduled Checkpoint");
+  EXPECT_GT(machine->faults().Count("GetDiskFreeSpaceEx"), spaceChecks);
+  // The timer gave the lock back.
+  EXPECT_EQ(machine->threads().TryMachineLock(CFX_CHECKPOINTS_LOCK, held), plat::err::kSuccess);
+  EXPECT_EQ(CFX_Terminate(state), 0);
+}
+
+TEST_F(ScheduleTimerTest, AScheduledCheckpointIsTakenInsideAQuestionOfTheSpaceMonitor) {
+  for (int number = 3; number <= 6; ++number) {
+    Checkpoint(number, number - 1, 0, kLongAgo, 15 * 1024);
+  }
+  StartLibrary(true);
+  ScheduleIni("xxxxxxx", "1200");
+  state.frame.keepDays = 0;
+  SetLimits(kDriveD, 0, 50 * 1024);
+  // The first tick asks; the fifth, in the question's loop, works under the lock of the first.
+  Script("Confirm Discard => wait 30; check 1002; Discard");
+  Wait(20'000);
+  EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" opened"), 1u) << UiLog();
+  EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" ended"), 0u) << UiLog();
+  EXPECT_EQ(Newest().description, "Scheduled Checkpoint");
+  Wait(20'000);
+  EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" ended with 1012"), 1u) << UiLog();
   EXPECT_EQ(CFX_Terminate(state), 0);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tolvane at a terminal: the program runs under a pseudo-terminal made by tmux, its dialogs and
-# questions appear there, keys are sent as a person would type them, and what it printed, its
+# questions appear there (and the tray's view), keys are sent as a person would type them, and what it printed, its
 # exit code and the terminal's settings afterwards are checked. Skipped (77) without tmux.
 #
 #   tolvane_pty.sh <tolvane>
@@ -165,6 +165,65 @@ if wait_for "to be deleted from every drive"; then
     fail "the restore ended while it waited wrote its files"
   keys n
   wait_file "$work/rc"
+fi
+
+# ---- tray: the library at work on a running clock, watched and answered ----
+# On a machine near its limits with a checkpoint due by schedule, the library discards on its
+# own (its status line shown in the view), asks before a discard for a limit (answered at the
+# terminal) and takes the scheduled checkpoint (shown in the view); Ctrl-C, and q with Enter,
+# end the tray cleanly.
+machine="$work/machine"
+on() { "$tolvane" --machine "$machine" "$@"; }
+
+rm -rf "$machine"
+on machine init "$machine" --clock "1999-11-10 14:05:00" >/dev/null ||
+  { echo "FAIL: machine init"; exit 1; }
+# Checkpoint 1 with 3 MB recorded on D:, 2 with 2 MB, 3 current; then ten days later, at 09:00,
+# with a checkpoint due daily at 09:02.
+mkdir -p "$machine/drives/D/VNTL/CPS/000001/FILES"
+head -c 3145728 /dev/zero >"$machine/drives/D/VNTL/CPS/000001/FILES/RECORDED.DAT"
+on create -d Second >/dev/null || fail "create Second"
+mkdir -p "$machine/drives/D/VNTL/CPS/000002/FILES"
+head -c 2097152 /dev/zero >"$machine/drives/D/VNTL/CPS/000002/FILES/RECORDED.DAT"
+on create -d Third >/dev/null || fail "create Third"
+sed -i 's/^clock=.*/clock=1999-11-20 09:00:00/' "$machine/machine.ini"
+on schedule set daily 09:02 >/dev/null || fail "schedule set"
+# D: in clusters of 512 bytes, sized to leave 9000 KB free (below the 10 MB the library keeps
+# free at all costs), a limit of 1 MB for the checkpoints there and 1 MB to keep free.
+used=$(find "$machine/drives/D" -type f -printf '%s\n' | awk '{ s += int(($1 + 511) / 512) } END { print int((s + 1) / 2) }')
+sed -i "/^\[drive D\]/a sectors_per_cluster=1\ncapacity_kb=$((used + 9000))" "$machine/machine.ini"
+cpc="$machine/drives/C/Program Files/Tolvane/cpc.ini"
+sed -i 's/^maxUse_D=.*/maxUse_D=1/; s/^minFree_D=.*/minFree_D=1/' "$cpc"
+grep -q '^maxUse_D=1' "$cpc" && grep -q '^minFree_D=1' "$cpc" || fail "cpc.ini has no limits for D:"
+
+run tray --speed 60
+if wait_for "Confirm Discard"; then
+  screen | grep -qF "discard the following Checkpoints: 2" || fail "the question reads: $(screen)"
+  keys Enter
+  wait_for "Checkpoint 1 has been discarded automatically to prevent drive D:"
+  wait_for "Scheduled Checkpoint"
+  screen | grep -qE '^4\* .*Scheduled Checkpoint' || fail "the view shows: $(screen)"
+  keys C-c
+  wait_file "$work/rc"
+  grep -qx "0" "$work/rc" || fail "the tray ended with $(cat "$work/rc"): $(cat "$work/err")"
+  for left in "$machine"/drives/*/VNTL/CPS/*.DEL "$machine"/drives/*/VNTL/CPS/*.DIS; do
+    [ -e "$left" ] && fail "left half done: $left"
+  done
+  [ -e "$machine/drives/D/VNTL/CPS/000002.XXX" ] || fail "checkpoint 2 was not discarded on D:"
+  expect_sane
+  # The checkpoints lock is free again: a delete goes ahead at once.
+  on delete 2 --yes >"$work/delete.out" 2>&1 || fail "delete after the tray: $(cat "$work/delete.out")"
+  grep -qF "waiting" "$work/delete.out" && fail "the delete waited: $(cat "$work/delete.out")"
+fi
+
+# q and Enter end it too.
+run tray --speed 60
+if wait_for "Tolvane tray, 1999-11-20"; then
+  keys q Enter
+  wait_file "$work/rc"
+  grep -qx "0" "$work/rc" || fail "the tray ended by q with $(cat "$work/rc"): $(cat "$work/err")"
+  screen | grep -qF "Tolvane tray ended at 1999-11-20" || fail "the tray printed: $(screen)"
+  expect_sane
 fi
 
 finish

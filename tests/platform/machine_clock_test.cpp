@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/front_end.h"
 #include "tests/support/test_machine.h"
 
 namespace plat::standin {
@@ -88,6 +89,39 @@ TEST(MachineClockTest, WithoutAClockKeyTheHostsClockRuns) {
   const FileTime minute = 60 * 10'000'000ULL;
   EXPECT_LT(machine > host ? machine - host : host - machine, minute);
   EXPECT_EQ(m->clock().GetTimeZoneInformation().bias, 0) << "no timezone key: UTC";
+}
+
+TEST(MachineClockTest, AFrontEndCanRunTheClockFasterFromWhereItStartsOrFromAStartGiven) {
+  TestMachine m;  // clock=1999-11-10 14:05:00, speed=0
+  m.Close();
+  std::string error;
+  {
+    // From the machine's own start, a thousand machine seconds per host second.
+    auto machine = front_end::OpenMachine(m.folder(), front_end::RunningClock{{}, 1000}, error);
+    ASSERT_NE(machine, nullptr) << error;
+    machine->threads().Sleep(2000);
+    EXPECT_EQ(Text(machine->clock().GetLocalTime()).substr(0, 15), "1999-11-10 14:0");
+    EXPECT_GE(machine->clock().GetTickCount(), 2000u);
+  }
+  {
+    SystemTime start{};
+    start.year = 2000;
+    start.month = 2;
+    start.day = 29;
+    start.hour = 12;
+    FileTime startUtc = 0;
+    ASSERT_TRUE(SystemTimeToFileTime(start, startUtc));
+    auto machine = front_end::OpenMachine(m.folder(), front_end::RunningClock{startUtc, 1}, error);
+    ASSERT_NE(machine, nullptr) << error;
+    EXPECT_EQ(Text(machine->clock().GetSystemTime()).substr(0, 14), "2000-02-29 12:");
+  }
+  for (const double speed : {0.0, -1.0, 2e6}) {
+    EXPECT_EQ(front_end::OpenMachine(m.folder(), front_end::RunningClock{{}, speed}, error),
+              nullptr);
+    EXPECT_EQ(error, "a running clock's speed is above 0 and at most 1000000") << speed;
+    EXPECT_FALSE(HasCurrentMachine());
+  }
+  m.Reopen();
 }
 
 SystemTime Time(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
