@@ -53,10 +53,11 @@ std::string CrestoreFirst(SweepMachine& m) {
   return m.machine.ReadFile(kAutoexec).rfind(kCrestoreLine, 0) == 0 ? "" : "CRESTORE line first";
 }
 
-/// The default machine with a 1.44 MB floppy drive A: holding a disk.
-std::string FloppyMachineIni() {
+/// The default machine with a 1.44 MB floppy drive A:, holding a disk or empty.
+std::string FloppyMachineIni(bool disk) {
   return std::string(tolvane::test::kDefaultMachineIni) +
-         "[drive A]\ntype=removable\ncapacity_kb=1440\nsectors_per_cluster=1\n";
+         "[drive A]\ntype=removable\ncapacity_kb=1440\nsectors_per_cluster=1\n" +
+         (disk ? "" : "media=0\n");
 }
 
 std::vector<Operation> MakeOperations() {
@@ -210,7 +211,7 @@ std::vector<Operation> MakeOperations() {
     Operation o;
     o.name = "PrepareRestore";
     o.done = [](SweepMachine& m, std::int32_t) { return CrestoreFirst(m); };
-    o.machineIni = FloppyMachineIni();
+    o.machineIni = FloppyMachineIni(false);
     o.setUp = [](SweepMachine& m) {
       m.machine.WriteFile(kAutoexec, kUserLines);
       m.machine.WriteFile("C:\\WINDOWS\\SCANDSKW.EXE", "");
@@ -231,7 +232,7 @@ std::vector<Operation> MakeOperations() {
     o.done = [](SweepMachine& m, std::int32_t result) {
       return std::string(result == 1 ? "" : "result 1") + Missing(m, "A:\\COMMAND.COM", true);
     };
-    o.machineIni = FloppyMachineIni();
+    o.machineIni = FloppyMachineIni(true);
     o.setUp = [](SweepMachine& m) {
       m.machine.WriteFile("C:\\WINDOWS\\COMMAND\\FORMAT.COM", "");
       m.machine.WriteFile("C:\\WINDOWS\\COMMAND\\SYS.COM", "");

@@ -73,8 +73,9 @@ void SweepMachine::WriteCheckpoint(std::string_view folder, std::string_view hea
   machine.WriteFile(f + "\\CPC.HDR", header);
   if (parent >= 0) machine.WriteFile(f + Format("\\%06X.PAR", static_cast<unsigned>(parent)), "");
   machine.WriteFile(f + "\\00000002.spc", "");
-  machine.WriteFile(f + "\\CPC.LOG", "log");
-  machine.WriteFile(f + "\\DIRS\\00000001.DIR", "dir");
+  // A change log of one record and a directory file without records: both sound.
+  machine.WriteFile(f + "\\CPC.LOG", std::string("\x01\0\0\0\0", 5));
+  machine.WriteFile(f + "\\DIRS\\00000001.DIR", std::string(1, '\0'));
   machine.WriteFile(f + "\\FILES\\DATA.DAT", "data");
 }
 
