@@ -1,14 +1,17 @@
 #include "tests/sweeps/operations.h"
 
+#include <filesystem>
 #include <string>
 
 #include "bootdisk/boot_disk_dialog.h"
+#include "drives/drive_params.h"
 #include "frame/checkpoint_list.h"
 #include "frame/config_store.h"
 #include "frame/lifecycle/get_checkpoints.h"
 #include "frame/lifecycle/uninstall.h"
 #include "frame/text_format.h"
 #include "frame/xtable_file.h"
+#include "monitor/emergency_discard.h"
 #include "monitor/excluded_directories.h"
 #include "platform/files.h"
 #include "restore/autoexec_bat.h"
@@ -58,6 +61,14 @@ std::string FloppyMachineIni(bool disk) {
   return std::string(tolvane::test::kDefaultMachineIni) +
          "[drive A]\ntype=removable\ncapacity_kb=1440\nsectors_per_cluster=1\n" +
          (disk ? "" : "media=0\n");
+}
+
+/// The default machine with D: of 32 MB in clusters of 1 KB, and the tray window.
+std::string SmallDriveMachineIni() {
+  const std::string_view base = tolvane::test::kDefaultMachineIni;
+  return std::string(base.substr(0, base.find("[drive D]"))) +
+         "[drive D]\ntype=fixed\nlabel=DATA\ncapacity_kb=32768\nbytes_per_sector=512\n"
+         "sectors_per_cluster=2\n[windows]\nwindow1=Vendrel Tolvane\n";
 }
 
 std::vector<Operation> MakeOperations() {
@@ -248,6 +259,31 @@ std::vector<Operation> MakeOperations() {
     };
     // 1 made, 0 cancelled or given up after an error shown to the user, -1 no dialog.
     o.failed = [](std::int32_t result) { return result == -1; };
+    operations.push_back(std::move(o));
+  }
+  {
+    // Drive D: at the shut-off limit: checkpoint 5's 2 MB there are discarded at once.
+    Operation o;
+    o.name = "EmergencyDiscard";
+    o.machineIni = SmallDriveMachineIni();
+    o.setUp = [](SweepMachine& m) {
+      std::filesystem::resize_file(m.machine.HostPath("D:\\VNTL\\CPS\\000005\\FILES\\DATA.DAT"),
+                                   2048 * 1024);
+    };
+    o.prepare = [](SweepMachine& m) {
+      CFX_DriveParams params{};
+      CFX_GetDriveParams(m.lib(), kDriveD, params);
+      const std::string filler = m.machine.HostPath("D:\\FILLER.DAT");
+      m.machine.WriteFile("D:\\FILLER.DAT", "");
+      std::filesystem::resize_file(filler, (std::uint64_t{params.freeKB} - 9 * 1024) * 1024);
+    };
+    o.run = [](SweepMachine& m) {
+      EmergencyDiscard(m.lib());
+      return 0;
+    };
+    o.done = [](SweepMachine& m, std::int32_t) {
+      return Missing(m, "D:\\VNTL\\CPS\\000005", false);
+    };
     operations.push_back(std::move(o));
   }
   return operations;
