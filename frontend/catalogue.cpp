@@ -1,5 +1,7 @@
 #include "frontend/catalogue.h"
 
+#include <cctype>
+
 namespace tolvane {
 
 std::vector<CheckpointRecord*> Checkpoints() {
@@ -8,6 +10,17 @@ std::vector<CheckpointRecord*> Checkpoints() {
   if (record != nullptr && (record->flags & CPTF_REMOVED) != 0) record = CFX_GetNextCpt(record);
   for (; record != nullptr; record = CFX_GetNextCpt(record)) checkpoints.push_back(record);
   return checkpoints;
+}
+
+std::optional<std::int32_t> ParseCheckpointNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::int32_t number = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number <= 0) return std::nullopt;
+  return number;
 }
 
 CheckpointRecord* FindByNumber(const std::vector<CheckpointRecord*>& checkpoints,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ namespace tolvane {
 /// The checkpoints, newest first (the head, unless it is removed, then every visible record).
 /// The first call of a process reads the drives and starts the library's timer thread.
 std::vector<CheckpointRecord*> Checkpoints();
+
+/// Reads a checkpoint number as written on the command line: decimal digits, 1 to 999999999.
+std::optional<std::int32_t> ParseCheckpointNumber(const std::string& text);
 
 /// The checkpoint with that number, or null.
 CheckpointRecord* FindByNumber(const std::vector<CheckpointRecord*>& checkpoints,

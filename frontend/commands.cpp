@@ -4,8 +4,12 @@ namespace tolvane {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      ListCommand(),   CreateCommand(),        DeleteCommand(),      DiscardCommand(),
-      DrivesCommand(), DrivesMonitorCommand(), MachineInitCommand(),
+      ListCommand(),           CreateCommand(),        DeleteCommand(),     DiscardCommand(),
+      DrivesCommand(),         DrivesMonitorCommand(), ScheduleCommand(),   ScheduleSetCommand(),
+      ScheduleOffCommand(),    LimitsCommand(),        LimitsShowCommand(), ExcludeCommand(),
+      ExcludeAddCommand(),     ExcludeRemoveCommand(), RestoreCommand(),    BootDiskCommand(),
+      BootDiskRemindCommand(), InstallCommand(),       UninstallCommand(),  MachineInitCommand(),
+      MachineInsertCommand(),  MachineEjectCommand(),
   };
   return commands;
 }

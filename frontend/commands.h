@@ -38,6 +38,8 @@ struct Command {
   /// Script lines of the command's own that answer before those of --yes, --no or nobody
   /// (user_answers.h), made once the library started; null for none.
   std::string (*firstAnswers)(Session& session) = nullptr;
+  /// True when Ctrl-C, SIGTERM and SIGHUP must wait until the command ends (held_interrupts.h).
+  bool holdsInterrupts = false;
   /// Runs on the open machine with the library started. Null for a command that opens
   /// nothing itself (`machine init` runs through `standalone`).
   int (*run)(Session& session) = nullptr;
@@ -58,6 +60,21 @@ Command DiscardCommand();
 Command DrivesCommand();
 Command DrivesMonitorCommand();
 Command MachineInitCommand();
+Command MachineInsertCommand();
+Command MachineEjectCommand();
+Command ScheduleCommand();
+Command ScheduleSetCommand();
+Command ScheduleOffCommand();
+Command LimitsCommand();
+Command LimitsShowCommand();
+Command ExcludeCommand();
+Command ExcludeAddCommand();
+Command ExcludeRemoveCommand();
+Command RestoreCommand();
+Command BootDiskCommand();
+Command BootDiskRemindCommand();
+Command InstallCommand();
+Command UninstallCommand();
 
 /// The check of a command that takes no operands.
 std::string NoOperands(const CommandLine& line);

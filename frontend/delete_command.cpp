@@ -1,6 +1,4 @@
 // tolvane delete N...: deletes checkpoints, with those that depend on them, from every drive.
-#include <cctype>
-
 #include "frontend/ask.h"
 #include "frontend/catalogue.h"
 #include "frontend/checkpoint_table.h"
@@ -26,21 +24,10 @@ constexpr std::string_view kHelp =
     "whose folder is still on a drive afterwards is named, with the error log's lines, and\n"
     "the command fails.\n";
 
-std::optional<std::int32_t> Number(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  std::int32_t number = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  if (number <= 0) return std::nullopt;
-  return number;
-}
-
 std::string Check(const CommandLine& line) {
   if (line.operands.empty()) return "needs the numbers of the checkpoints to delete";
   for (const std::string& operand : line.operands) {
-    if (!Number(operand)) return "\"" + operand + "\" is not a checkpoint number";
+    if (!ParseCheckpointNumber(operand)) return "\"" + operand + "\" is not a checkpoint number";
   }
   return "";
 }
@@ -52,7 +39,7 @@ int DeleteMarked(Session& session) {
   std::vector<CheckpointRecord*> checkpoints = Checkpoints();
   std::vector<CheckpointRecord*> chosen;
   for (const std::string& operand : line.operands) {
-    const std::int32_t number = *Number(operand);
+    const std::int32_t number = *ParseCheckpointNumber(operand);
     CheckpointRecord* record = FindByNumber(checkpoints, number);
     if (record == nullptr) {
       return Fail(line, kExitUsage, "there is no checkpoint " + operand + " (see: tolvane list)");

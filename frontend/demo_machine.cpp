@@ -1,11 +1,14 @@
 #include "frontend/demo_machine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 
+#include "frontend/product_files.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/registry.h"
@@ -37,36 +40,28 @@ constexpr const char* kDrives =
     "exit=0\n";
 
 constexpr const char* kProgram = "C:\\Program Files\\Tolvane\\CPCTRAY.EXE";
-constexpr const char* kAppPathsKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
-constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
 constexpr const char* kRootDir = "C:\\VNTL";
-constexpr const char* kCpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
 
 struct DemoFile {
   const char* path;
   const char* text;
 };
 
+// The PC's own folders and files.
 constexpr const char* kFolders[] = {
-    "C:\\WINDOWS",
-    "C:\\WINDOWS\\TEMP",
-    "C:\\WINDOWS\\COMMAND",
-    "C:\\Program Files",
-    "C:\\Program Files\\Tolvane",
-    "C:\\My Documents",
-    "D:\\Documents",
-    "D:\\Photos",
-    "C:\\VNTL",
-    "C:\\VNTL\\CPS",
-    "C:\\VNTL\\CPS\\000001",
-    "C:\\VNTL\\CPS\\000001\\DIRS",
-    "C:\\VNTL\\CPS\\000001\\FILES",
-    "D:\\VNTL",
-    "D:\\VNTL\\CPS",
-    "D:\\VNTL\\CPS\\000001",
-    "D:\\VNTL\\CPS\\000001\\DIRS",
-    "D:\\VNTL\\CPS\\000001\\FILES",
+    "C:\\WINDOWS",      "C:\\WINDOWS\\TEMP", "C:\\WINDOWS\\COMMAND", "C:\\Program Files",
+    "C:\\My Documents", "D:\\Documents",     "D:\\Photos",
+};
+
+// The product's: its program folder, and on each monitored drive the folder of checkpoint 1
+// (the first character stands for the drive).
+constexpr const char* kProductFolders[] = {"C:\\Program Files\\Tolvane"};
+constexpr const char* kCheckpointFolders[] = {
+    "?:\\VNTL",
+    "?:\\VNTL\\CPS",
+    "?:\\VNTL\\CPS\\000001",
+    "?:\\VNTL\\CPS\\000001\\DIRS",
+    "?:\\VNTL\\CPS\\000001\\FILES",
 };
 
 constexpr DemoFile kFiles[] = {
@@ -80,17 +75,47 @@ constexpr DemoFile kFiles[] = {
     {"C:\\WINDOWS\\WIN.INI",
      "[windows]\r\nload=\r\nrun=\r\n\r\n[intl]\r\niTime=0\r\niTLZero=0\r\nsTime=:\r\n"
      "s1159=AM\r\ns2359=PM\r\nsShortDate=M/d/yyyy\r\nsThousand=,\r\nsDecimal=.\r\n"},
-    {"C:\\Program Files\\Tolvane\\CPCTRAY.EXE", "MZ Tolvane tray program\r\n"},
-    {"C:\\Program Files\\Tolvane\\CCBOOTDR.EXE", "MZ boot drive report\r\n"},
-    {"C:\\Program Files\\Tolvane\\CRESTORE.EXE", "MZ restore program\r\n"},
+    {"C:\\WINDOWS\\SCANDSKW.EXE", "MZ disk scanner\r\n"},
     {"C:\\My Documents\\Shopping list.txt", "Milk\r\nBread\r\nBatteries for the radio\r\n"},
     {"D:\\Documents\\Letter to the bank.txt", "Dear Sirs,\r\n\r\nPlease find enclosed...\r\n"},
     {"D:\\Documents\\Budget 1999.csv", "month,amount\r\nJanuary,1200\r\nFebruary,1150\r\n"},
     {"D:\\Photos\\Summer holiday.bmp", "BM"},
 };
 
-// The engine's state just after the product was installed: checkpoint 1 monitoring C: and D:.
-constexpr std::string_view kEngineIni = "[engine]\r\ndrives=0000000C\r\ncheckpoint=1\r\n";
+constexpr DemoFile kProductFiles[] = {
+    {"C:\\Program Files\\Tolvane\\CPCTRAY.EXE", "MZ Tolvane tray program\r\n"},
+    {"C:\\Program Files\\Tolvane\\CCBOOTDR.EXE", "MZ boot drive report\r\n"},
+    {"C:\\Program Files\\Tolvane\\CRESTORE.EXE", "MZ restore program\r\n"},
+};
+
+/// A drive set as cpc.ini and the engine write it: eight hexadecimal digits.
+std::string DriveSetText(std::uint32_t drives) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", drives);
+  return text;
+}
+
+/// The engine's state just after the product was installed: checkpoint 1 monitoring `drives`.
+std::string EngineIni(std::uint32_t drives) {
+  return "[engine]\r\ndrives=" + DriveSetText(drives) + "\r\ncheckpoint=1\r\n";
+}
+
+bool MakeFolder(plat::Files& files, const std::string& folder, std::string& error) {
+  const plat::Error e = files.CreateDirectory(folder);
+  if (e == plat::err::kSuccess || e == plat::err::kAlreadyExists) return true;
+  error = "cannot make " + folder + " (error " + std::to_string(e) + ")";
+  return false;
+}
+
+bool WriteFiles(plat::Files& files, std::span<const DemoFile> list, std::string& error) {
+  for (const DemoFile& file : list) {
+    if (plat::Error e = plat::WriteWholeFile(files, file.path, file.text)) {
+      error = std::string("cannot write ") + file.path + " (error " + std::to_string(e) + ")";
+      return false;
+    }
+  }
+  return true;
+}
 
 bool WriteHostFile(const std::string& path, std::string_view text) {
   std::ofstream file(path, std::ios::binary);
@@ -180,22 +205,30 @@ bool WriteDemoMachineIni(const std::string& folder, const MachineClock& clock, s
 bool FillDemoMachine(plat::Machine& machine, const std::string& hostFolder, std::string& error) {
   plat::Files& files = machine.files();
   for (const char* folder : kFolders) {
-    plat::Error e = files.CreateDirectory(folder);
-    if (e != plat::err::kSuccess && e != plat::err::kAlreadyExists) {
-      error = std::string("cannot make ") + folder + " (error " + std::to_string(e) + ")";
-      return false;
-    }
+    if (!MakeFolder(files, folder, error)) return false;
   }
-  for (const DemoFile& file : kFiles) {
-    if (plat::Error e = plat::WriteWholeFile(files, file.path, file.text)) {
-      error = std::string("cannot write ") + file.path + " (error " + std::to_string(e) + ")";
-      return false;
-    }
-  }
+  if (!WriteFiles(files, kFiles, error)) return false;
   files.SetAttributes("C:\\WINDOWS\\COMMAND.COM", plat::attr::kReadOnly | plat::attr::kArchive);
   for (const char* system : {"C:\\IO.SYS", "C:\\MSDOS.SYS"}) {
     files.SetAttributes(system, plat::attr::kReadOnly | plat::attr::kHidden | plat::attr::kSystem);
   }
+  return InstallProduct(machine, hostFolder, kDemoDrives, error);
+}
+
+bool InstallProduct(plat::Machine& machine, const std::string& hostFolder, std::uint32_t drives,
+                    std::string& error) {
+  plat::Files& files = machine.files();
+  for (const char* folder : kProductFolders) {
+    if (!MakeFolder(files, folder, error)) return false;
+  }
+  for (int drive = 0; drive < 26; ++drive) {
+    if ((drives & (1u << drive)) == 0) continue;
+    for (std::string folder : kCheckpointFolders) {
+      folder[0] = static_cast<char>('A' + drive);
+      if (!MakeFolder(files, folder, error)) return false;
+    }
+  }
+  if (!WriteFiles(files, kProductFiles, error)) return false;
 
   plat::Registry& registry = machine.registry();
   struct Value {
@@ -218,14 +251,17 @@ bool FillDemoMachine(plat::Machine& machine, const std::string& hostFolder, std:
 
   // cpc.ini as the installer leaves it: the monitored drives, and the mark that the next start
   // is the first one.
-  for (auto [key, value] : {std::pair{"drives", "0000000C"}, std::pair{"firstBoot", "Y"}}) {
-    if (plat::Error e = machine.profiles().WritePrivateProfileString("CPC", key, value, kCpcIni)) {
-      error = std::string("cannot write ") + kCpcIni + " (error " + std::to_string(e) + ")";
+  const std::string monitored = DriveSetText(drives);
+  for (auto [key, value] : {std::pair{"drives", monitored.c_str()}, std::pair{"firstBoot", "Y"}}) {
+    if (plat::Error e =
+            machine.profiles().WritePrivateProfileString("CPC", key, value, kInstalledCpcIni)) {
+      error =
+          std::string("cannot write ") + kInstalledCpcIni + " (error " + std::to_string(e) + ")";
       return false;
     }
   }
 
-  if (!WriteHostFile(hostFolder + "/engine.ini", kEngineIni)) {
+  if (!WriteHostFile(hostFolder + "/engine.ini", EngineIni(drives))) {
     error = "cannot write " + hostFolder + "/engine.ini";
     return false;
   }

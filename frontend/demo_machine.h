@@ -1,10 +1,12 @@
 // The demo machine: a Windows 98 PC just after the product was installed. Fixed drives C:
 // (SYSTEM, about 2 GB) and D: (DATA, about 1 GB) with some ordinary files, a floppy drive A:
-// without a disk, C:\WINDOWS with COMMAND.COM and WIN.INI, the product in
+// without a disk, C:\WINDOWS with COMMAND.COM, WIN.INI, SCANDSKW.EXE and (in COMMAND) FORMAT.COM
+// and SYS.COM, the product in
 // C:\Program Files\Tolvane registered in the registry with its root folder C:\VNTL, and the
 // engine at checkpoint 1 monitoring C: and D:.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,10 +37,21 @@ std::string DemoMachineIni(const MachineClock& clock);
 /// with `error` set, when it cannot.
 bool WriteDemoMachineIni(const std::string& folder, const MachineClock& clock, std::string& error);
 
+/// The drives the demo machine monitors: C: and D:.
+inline constexpr std::uint32_t kDemoDrives = 0xC;
+
 /// Puts the demo machine's files on its drives, its registry keys, cpc.ini as the installer
 /// leaves it (the monitored drives and the first-boot mark) and the engine state, on the
 /// machine just opened from WriteDemoMachineIni's folder, `hostFolder`; false, with `error`
 /// set, when it cannot.
 bool FillDemoMachine(plat::Machine& machine, const std::string& hostFolder, std::string& error);
+
+/// Installs the product on the machine as its installer leaves it, monitoring `drives`: its
+/// program folder with its programs, its registry keys, cpc.ini with the drives and the
+/// first-boot mark, the folder of checkpoint 1 on each of the drives and the engine's state
+/// (engine.ini in `hostFolder`) at checkpoint 1 monitoring them. False, with `error` set, when
+/// it cannot.
+bool InstallProduct(plat::Machine& machine, const std::string& hostFolder, std::uint32_t drives,
+                    std::string& error);
 
 }  // namespace tolvane

@@ -9,13 +9,15 @@ std::string ProgramHelp() {
   std::string text =
       "usage: tolvane [OPTIONS] [COMMAND [ARGUMENTS]]\n"
       "\n"
-      "Takes, lists, deletes and discards the checkpoints of a machine with Tolvane installed.\n"
-      "Without a command it shows the drives and the checkpoints.\n"
+      "Takes, lists, deletes and discards the checkpoints of a machine with Tolvane installed;\n"
+      "sets their schedule, the drives' space limits and the excluded directories; prepares a\n"
+      "restore, makes the Emergency Boot Disk, installs and uninstalls Tolvane. Without a\n"
+      "command it shows the drives and the checkpoints. The guide: man tolvane.\n"
       "\n"
       "Commands:\n";
   for (const Command& command : Commands()) {
     std::string name(command.syntax.synopsis);
-    name.resize(std::max<std::size_t>(name.size() + 2, 22), ' ');
+    name.resize(std::max<std::size_t>(name.size() + 2, 27), ' ');
     text += "  " + name + std::string(command.syntax.summary) + "\n";
   }
   text +=

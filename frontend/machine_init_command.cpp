@@ -1,12 +1,8 @@
 // tolvane machine init PATH: makes a new machine like the demo machine, the product installed.
 #include <filesystem>
 
-#include "cfx.h"
-#include "frontend/catalogue.h"
 #include "frontend/commands.h"
 #include "frontend/demo_machine.h"
-#include "frontend/drive_table.h"
-#include "frontend/library_codes.h"
 #include "frontend/machine_session.h"
 #include "platform/front_end.h"
 
@@ -88,18 +84,11 @@ int Run(const CommandLine& line) {
     }
     return Fail(line, kExitFailure, error);
   }
-  // The installer's last step: one start of the library, which writes the default limits into
-  // cpc.ini and the headers of checkpoint 1.
-  const std::int32_t started = CFX_Initialize(nullptr);
-  const std::string drives = started == 0 ? DriveTable(*machine, SpaceOf(Checkpoints())) : "";
-  CFX_Terminate();
-  if (started != 0) {
-    return Fail(
-        line, kExitFailure,
-        "the library did not start on the new machine: CFX_Initialize " + DescribeCode(started));
-  }
+  const std::optional<std::string> drives = StartOnce(*machine, error);
+  if (!drives)
+    return Fail(line, kExitFailure, "the library did not start on the new machine: " + error);
   Say("Made the machine " + folder + ": Windows 98, Tolvane installed, checkpoint 1 on C: D:\n\n" +
-      drives);
+      *drives);
   return kExitSuccess;
 }
 

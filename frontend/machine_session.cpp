@@ -1,8 +1,13 @@
 #include "frontend/machine_session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "cfx.h"
+#include "frontend/catalogue.h"
+#include "frontend/drive_table.h"
+#include "frontend/library_codes.h"
 #include "frontend/printable.h"
 #include "platform/front_end.h"
 
@@ -72,9 +77,9 @@ std::unique_ptr<plat::Machine> OpenExisting(const std::string& folder, std::stri
 }  // namespace
 
 std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& named, bool& madeDemo,
-                                           std::string& error) {
+                                           std::string& folder, std::string& error) {
   madeDemo = false;
-  std::string folder = named.value_or("");  // the command line refuses an empty --machine
+  folder = named.value_or("");  // the command line refuses an empty --machine
   if (!named) {
     if (const char* variable = std::getenv("TOLVANE_MACHINE");
         variable != nullptr && *variable != '\0') {
@@ -116,6 +121,29 @@ std::unique_ptr<plat::Machine> OpenMachine(const std::optional<std::string>& nam
     return nullptr;
   }
   return OpenExisting(folder, error);
+}
+
+std::unique_ptr<plat::Machine> OpenCommandMachine(const std::optional<std::string>& named,
+                                                  std::string& error, std::string* folder) {
+  bool madeDemo = false;
+  std::string opened;
+  auto machine = OpenMachine(named, madeDemo, opened, error);
+  if (folder != nullptr) *folder = opened;
+  if (madeDemo) {
+    std::fprintf(stderr, "tolvane: made the demo machine in %s\n", DemoMachineFolder().c_str());
+  }
+  return machine;
+}
+
+std::optional<std::string> StartOnce(plat::Machine& machine, std::string& error) {
+  const std::int32_t started = CFX_Initialize(nullptr);
+  const std::string drives = started == 0 ? DriveTable(machine, SpaceOf(Checkpoints())) : "";
+  CFX_Terminate();
+  if (started != 0) {
+    error = "CFX_Initialize " + DescribeCode(started);
+    return std::nullopt;
+  }
+  return drives;
 }
 
 }  // namespace tolvane

@@ -2,11 +2,13 @@
 // machine when none is named), puts someone in front of it to answer questions, starts the
 // library as the product's front ends do and runs one command. `tolvane --help` tells more.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/checkpoints_lock.h"
 #include "frontend/commands.h"
+#include "frontend/held_interrupts.h"
 #include "frontend/help_text.h"
 #include "frontend/library_codes.h"
 #include "frontend/machine_session.h"
@@ -45,21 +47,23 @@ int Run(const std::vector<std::string>& arguments) {
       return kExitUsage;
     }
   }
+  // Declared before the machine opens, so that its threads inherit the block, and ended last.
+  std::optional<HeldInterrupts> held;
+  if (command != nullptr && command->holdsInterrupts) held.emplace();
   if (command != nullptr && command->standalone != nullptr) return command->standalone(line);
 
-  bool madeDemo = false;
-  auto machine = OpenMachine(line.machine, madeDemo, error);
+  auto machine = OpenCommandMachine(line.machine, error);
   if (!machine) return Fail(line, kExitFailure, error);
-  if (madeDemo) {
-    std::fprintf(stderr, "tolvane: made the demo machine in %s\n", DemoMachineFolder().c_str());
-  }
   const std::optional<ProductFiles> product = FindProductFiles(*machine, error);
   if (!product) return Fail(line, kExitFailure, error);
   UserAnswers answers(line.answer);
   // Held from before the library starts until after it ended (declared before it).
   std::unique_ptr<plat::MachineLock> changing;
-  if (command != nullptr && command->changes && !LockCheckpoints(changing, error)) {
-    return Fail(line, kExitFailure, error);
+  if (command != nullptr && command->changes) {
+    // Waiting for another program changes nothing yet: Ctrl-C may end the wait.
+    std::optional<HeldInterrupts::Released> released;
+    if (held) released.emplace(*held);
+    if (!LockCheckpoints(changing, error)) return Fail(line, kExitFailure, error);
   }
   LibrarySession library;
   if (library.started() != 0) {

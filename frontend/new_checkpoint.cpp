@@ -102,9 +102,7 @@ std::string KeepSomeDriveLine(const Session& session, std::uint32_t drives) {
 }
 
 std::optional<std::uint32_t> RecordedDrives(plat::Machine& machine, std::string& text) {
-  const std::string file = CpcIniPath();
-  text = file.empty() ? std::string()
-                      : machine.profiles().GetPrivateProfileString("CPC", "drives", "", 32, file);
+  text = CpcIniValue(machine, "drives");
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const unsigned long long drives = std::strtoull(text.c_str(), &end, 16);

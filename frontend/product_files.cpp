@@ -11,12 +11,6 @@
 
 namespace tolvane {
 
-namespace {
-
-constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
-
-}  // namespace
-
 std::string ProductFiles::CheckpointFolder(int drive, std::int32_t number,
                                            const char* suffix) const {
   char name[16];
@@ -25,10 +19,7 @@ std::string ProductFiles::CheckpointFolder(int drive, std::int32_t number,
          suffix;
 }
 
-namespace {
-
-/// The install folder as the library finds it; empty without one.
-std::string InstallPath() {
+std::string InstallFolder() {
   std::array<char, plat::kPathSize> install{};
   if (CFX_SetInstallPath(install.data(), static_cast<std::int32_t>(install.size())) != 0) {
     return {};
@@ -36,16 +27,20 @@ std::string InstallPath() {
   return install.data();
 }
 
-}  // namespace
-
 std::string ProductFiles::ErrorLog() const {
-  const std::string install = InstallPath();
+  const std::string install = InstallFolder();
   return install.empty() ? install : install.substr(0, 1) + rootDir.substr(1) + "\\CPCERR.LOG";
 }
 
 std::string CpcIniPath() {
-  const std::string install = InstallPath();
+  const std::string install = InstallFolder();
   return install.empty() ? install : install + "\\cpc.ini";
+}
+
+std::string CpcIniValue(plat::Machine& machine, std::string_view key, std::string_view fallback) {
+  const std::string file = CpcIniPath();
+  if (file.empty()) return std::string(fallback);
+  return machine.profiles().GetPrivateProfileString("CPC", key, fallback, plat::kPathSize, file);
 }
 
 std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string& error) {
@@ -59,7 +54,7 @@ std::optional<ProductFiles> FindProductFiles(plat::Machine& machine, std::string
     error =
         "Tolvane is not installed on this machine: its registry holds no RootDir under "
         "HKEY_LOCAL_MACHINE\\" +
-        std::string(kProductKey);
+        std::string(kProductKey) + " (install it with: tolvane install)";
     return std::nullopt;
   }
   if (e != plat::err::kSuccess) {

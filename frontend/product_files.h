@@ -7,11 +7,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
 
 namespace tolvane {
+
+/// Where the product's installer puts it: the registry key with RootDir, the App Paths key
+/// whose default value is the tray program (the library finds its install folder there), and
+/// the install folder.
+inline constexpr const char* kProductKey = "SOFTWARE\\Vendrel\\Tolvane\\KrCpc";
+inline constexpr const char* kAppPathsKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CPCTRAY.EXE";
+inline constexpr const char* kInstallFolder = "C:\\Program Files\\Tolvane";
+inline constexpr const char* kInstalledCpcIni = "C:\\Program Files\\Tolvane\\cpc.ini";
 
 /// The product's folders on the machine.
 struct ProductFiles {
@@ -25,8 +35,17 @@ struct ProductFiles {
   std::string ErrorLog() const;
 };
 
+/// The install folder the library reports (CFX_SetInstallPath), in its short form; empty
+/// without one.
+std::string InstallFolder();
+
 /// cpc.ini in the install folder the library reports; empty without one.
 std::string CpcIniPath();
+
+/// A value of section CPC of cpc.ini as the library reads it; `fallback` when it is missing or
+/// there is no cpc.ini.
+std::string CpcIniValue(plat::Machine& machine, std::string_view key,
+                        std::string_view fallback = "");
 
 /// Reads RootDir from the machine's registry. Nullopt,
 /// with `error` saying what is wrong, when the registry cannot be read or holds no RootDir

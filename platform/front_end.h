@@ -40,6 +40,14 @@ TV_PLATFORM_API std::vector<std::string> UnusedScriptLines();
 /// error of Threads::TryMachineLock as it gives it; kInvalidHandle without a current machine.
 TV_PLATFORM_API Error WaitForMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lock);
 
+/// Puts a disk into removable or CD-ROM drive `letter` ('A' to 'Z', either case) of the current
+/// machine, or takes it out (`present` false), as a person at the machine would: `media` of the
+/// drive's section in machine.ini, kept for the processes that open the machine later. True when
+/// the drive holds, or is left without, a disk (also when it did already); false, with `error`
+/// saying why, without a current machine, for a letter that names no drive or a drive that is
+/// neither removable nor a CD-ROM drive, or when machine.ini cannot be written.
+TV_PLATFORM_API bool ChangeDisk(char letter, bool present, std::string& error);
+
 /// True when the process has a terminal for the terminal user: standard input and output are
 /// both terminals, and TERM names one that moves its cursor (not "dumb").
 TV_PLATFORM_API bool TerminalAvailable();

@@ -1,6 +1,8 @@
 // The front-end API on the stand-in machine.
 #include "platform/front_end.h"
 
+#include <mutex>
+
 #include "platform/standin/companions.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/machine.h"
@@ -41,6 +43,38 @@ bool AddScriptLines(std::string_view lines, std::string& error) {
 Error WaitForMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lock) {
   if (!HasCurrentMachine()) return err::kInvalidHandle;
   return standin::WaitForMachineLock(CurrentMachine(), name, lock);
+}
+
+bool ChangeDisk(char letter, bool present, std::string& error) {
+  if (!HasCurrentMachine()) {
+    error = "no machine is open";
+    return false;
+  }
+  auto* machine = dynamic_cast<standin::Machine*>(&CurrentMachine());
+  if (machine == nullptr) {
+    error = "the machine cannot change disks";
+    return false;
+  }
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const std::string drive = std::string(1, letter) + ":";
+  {
+    std::lock_guard guard(machine->config_mutex());
+    const standin::DriveConfig* config =
+        letter >= 'A' && letter <= 'Z' ? machine->config().drive(letter) : nullptr;
+    if (config == nullptr || config->type == DriveType::kNoRootDir) {
+      error = "the machine has no drive " + drive;
+      return false;
+    }
+    if (config->type != DriveType::kRemovable && config->type != DriveType::kCdRom) {
+      error = drive + " is neither a removable nor a CD-ROM drive: it takes no disk";
+      return false;
+    }
+  }
+  if (!machine->SetConfigValue(std::string("drive ") + letter, "media", present ? "1" : "0")) {
+    error = "machine.ini cannot be written";
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> UnusedScriptLines() {

@@ -11,9 +11,11 @@ source "$(dirname "$0")/../support/tmux_pty.sh"
 
 # Runs tolvane on the machine with the arguments in a pane of its own (its output stays on the
 # terminal, which the terminal user needs); its errors go to err, its exit code to rc, the
-# terminal's settings afterwards to stty.
+# terminal's settings afterwards to stty. The shell outlives a Ctrl-C sent to tolvane, to write
+# them.
 run() {
   {
+    printf 'trap : INT\n'
     printf 'clear\n'
     printf '%q ' "$tolvane" --machine "$work/machine" "$@"
     printf '2>%q\n' "$work/err"
@@ -103,6 +105,66 @@ if wait_for "to be deleted from every drive"; then
   done
   "$tolvane" --machine "$work/machine" list >"$work/list.out" 2>&1
   grep -qE "^3\+ .*Third .* discarded" "$work/list.out" || fail "list shows: $(cat "$work/list.out")"
+fi
+
+# ---- Ctrl-C during a restore's preparation is held until it ends: no file is half written ----
+# Ctrl-C at the first question does not end tolvane there; the preparation goes on as answered,
+# writes its files whole and asks for the restart, and only then does the Ctrl-C end tolvane.
+cps="$work/machine/drives/C/Program Files/Tolvane"
+run restore 3
+if wait_for "Are you sure you want to Restore your system to Checkpoint 3?"; then
+  keys C-c
+  keys y
+  if wait_for "restart your computer"; then
+    keys Enter
+    wait_file "$work/rc"
+    grep -qx "130" "$work/rc" || fail "a Ctrl-C held through the restore ended with $(cat "$work/rc")"
+    grep -qF "interrupted; the interruption was held until the files were whole" "$work/err" ||
+      fail "restore said: $(cat "$work/err")"
+    screen | grep -qF "The restore to checkpoint 3 is prepared" || fail "restore printed: $(screen)"
+    grep -qE "^-r3 -c4 -n6 -dC -i.* -p.*[\\]CPS"$'\r'"$" "$cps/CRESTORE.CMD" ||
+      fail "CRESTORE.CMD holds: $(cat "$cps/CRESTORE.CMD" 2>&1)"
+    head -1 "$work/machine/drives/C/AUTOEXEC.BAT" | grep -qF "CRESTORE.CMD" ||
+      fail "AUTOEXEC.BAT starts: $(head -1 "$work/machine/drives/C/AUTOEXEC.BAT")"
+    grep -qF "SET TEMP=" "$work/machine/drives/C/AUTOEXEC.BAT" || fail "AUTOEXEC.BAT lost its lines"
+    expect_sane
+  fi
+fi
+# Ctrl-C at the restart question, which is then cancelled: the command line stays whole in
+# CRESTORE.CMX, no CRESTORE.CMD is made and no restart asked for.
+rm -f "$cps/CRESTORE.CMD" "$work/machine/log/restarts.log"
+run restore 4
+if wait_for "Are you sure you want to Restore your system to Checkpoint 4?"; then
+  keys y
+  if wait_for "restart your computer"; then
+    keys C-c
+    keys Escape
+    wait_file "$work/rc"
+    grep -qx "130" "$work/rc" || fail "a Ctrl-C at the restart question ended with $(cat "$work/rc")"
+    grep -qE "^-r4 -c4 -n6 -dC -i.* -p.*[\\]CPS"$'\r'"$" "$cps/CRESTORE.CMX" ||
+      fail "CRESTORE.CMX holds: $(cat "$cps/CRESTORE.CMX" 2>&1)"
+    [ -e "$cps/CRESTORE.CMD" ] && fail "a CRESTORE.CMD was made"
+    [ -s "$work/machine/log/restarts.log" ] && fail "a restart was asked for"
+    expect_sane
+  fi
+fi
+# A restore waiting for another tolvane's lock has written nothing yet: a signal ends it there.
+rm -f "$cps/CRESTORE.CMX" "$cps/CRESTORE.CMD"
+run delete 3
+if wait_for "to be deleted from every drive"; then
+  "$tolvane" --machine "$work/machine" restore 4 --yes >"$work/third.out" 2>"$work/third.err" &
+  third=$!
+  wait_file "$work/third.err"
+  grep -qF "waiting for it to finish" "$work/third.err" ||
+    fail "the restore did not wait: $(cat "$work/third.err")"
+  kill -TERM "$third"
+  wait "$third"
+  rc=$?
+  [ "$rc" -eq 143 ] || fail "a restore ended while it waited gave $rc: $(cat "$work/third.err")"
+  [ -e "$cps/CRESTORE.CMX" ] || [ -e "$cps/CRESTORE.CMD" ] &&
+    fail "the restore ended while it waited wrote its files"
+  keys n
+  wait_file "$work/rc"
 fi
 
 finish

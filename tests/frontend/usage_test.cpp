@@ -33,6 +33,23 @@ TEST(Usage, BadUsageExitsWithTwoAndSaysWhatWasWrong) {
        "tolvane machine init: --clock \"1999-11-10\" is not a time of the form"},
       {{"machine", "init", "/tmp/x", "--timezone", "EST5EDT,J60,J300"},
        "tolvane machine init: --timezone \"EST5EDT,J60,J300\" is not a time-zone rule"},
+      {{"schedule", "set", "mon"}, "tolvane schedule set: needs the DAYS and at least one TIME"},
+      {{"schedule", "set", "mon,funday", "09:00"}, "\"funday\" is not a day"},
+      {{"schedule", "set", "mo", "09:00"}, "\"mo\" is not a day"},
+      {{"schedule", "set", "daily", "24:00"}, "\"24:00\" is not a time of the form HH:MM"},
+      {{"schedule", "set", "daily", "9:5"}, "\"9:5\" is not a time of the form HH:MM"},
+      {{"schedule", "off", "now"}, "tolvane schedule off: takes no operands"},
+      {{"exclude", "add"}, "tolvane exclude add: needs at least one PATH"},
+      {{"exclude", "add", "My Music"}, "\"My Music\" is not a directory with its drive"},
+      {{"exclude", "remove", "C:\\"}, "\"C:\\\" is not a directory with its drive"},
+      {{"restore"}, "tolvane restore: needs the number of the checkpoint to restore to"},
+      {{"restore", "0"}, "tolvane restore: \"0\" is not a checkpoint number"},
+      {{"restore", "1", "--verify=yes"}, "tolvane: option --verify takes no value"},
+      {{"machine", "insert"}, "tolvane machine insert: needs one DRIVE"},
+      {{"machine", "eject", "A:", "B:"}, "tolvane machine eject: needs one DRIVE"},
+      {{"machine", "eject", "AB"}, "tolvane machine eject: \"AB\" is not a drive"},
+      {{"bootdisk", "now"}, "tolvane bootdisk: takes no operands"},
+      {{"install", "C:"}, "tolvane install: takes no operands"},
   };
   for (const Case& c : cases) {
     RunResult result = tolvane.Run(c.arguments);
@@ -48,9 +65,28 @@ TEST(Usage, EveryCommandHasItsHelp) {
   EXPECT_EQ(overall.code, 0);
   EXPECT_THAT(overall.out, HasSubstr("usage: tolvane [OPTIONS] [COMMAND [ARGUMENTS]]"));
   EXPECT_THAT(overall.out, HasSubstr("Exit codes:"));
-  const std::vector<std::vector<std::string>> commands = {
-      {"list"},           {"create"}, {"delete"}, {"discard"}, {"drives"}, {"drives", "monitor"},
-      {"machine", "init"}};
+  const std::vector<std::vector<std::string>> commands = {{"list"},
+                                                          {"create"},
+                                                          {"delete"},
+                                                          {"discard"},
+                                                          {"drives"},
+                                                          {"drives", "monitor"},
+                                                          {"schedule"},
+                                                          {"schedule", "set"},
+                                                          {"schedule", "off"},
+                                                          {"limits"},
+                                                          {"limits", "show"},
+                                                          {"exclude"},
+                                                          {"exclude", "add"},
+                                                          {"exclude", "remove"},
+                                                          {"restore"},
+                                                          {"bootdisk"},
+                                                          {"bootdisk", "remind"},
+                                                          {"install"},
+                                                          {"uninstall"},
+                                                          {"machine", "init"},
+                                                          {"machine", "insert"},
+                                                          {"machine", "eject"}};
   for (std::vector<std::string> command : commands) {
     std::string name = command[0] + (command.size() > 1 ? " " + command[1] : "");
     EXPECT_THAT(overall.out, HasSubstr("  " + name + " ")) << name;
