@@ -50,7 +50,12 @@ if(WIN32)
                              -P ${PROJECT_SOURCE_DIR}/cmake/win32_import_library.cmake
                      VERBATIM)
 else()
-  target_link_options(cfx PRIVATE -Wl,--version-script=${CFX_EXPORT_MAP} -Wl,--no-undefined)
+  target_link_options(cfx PRIVATE -Wl,--version-script=${CFX_EXPORT_MAP})
+  # clang links its sanitizer runtimes into programs only: in the fuzz build the library leaves
+  # their symbols to the program that loads it.
+  if(NOT TOLVANE_FUZZ)
+    target_link_options(cfx PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(cfx PROPERTIES LINK_DEPENDS ${CFX_EXPORT_MAP} LINKER_LANGUAGE CXX)
 endif()
 

@@ -387,8 +387,9 @@ CFX_API CheckpointRecord* CFX_CALL CFX_GetCheckpoints(void);
 /* Takes a checkpoint described by `description` (at most 79 characters are kept) on the drives
  * of `drives` (CFX_ALL_DRIVES: the monitored ones), which become the monitored drives: drives
  * left out lose all their checkpoints. Drives that cannot be set up are named in a box (OK goes
- * on without them, Cancel gives CFX_E_CANCELLED); a non-zero `quiet` shows no such box, and
- * `quiet` 1 also no Retry/Cancel box when the engine refuses. A non-zero `atRestart` prepares
+ * on without them, Cancel gives CFX_E_CANCELLED); a non-zero `quiet` shows no such box and
+ * then takes nothing (CFX_E_CREATE, no drive loses its checkpoints unasked), and `quiet` 1 also
+ * no Retry/Cancel box when the engine refuses. A non-zero `atRestart` prepares
  * the checkpoint only and restarts the machine once drive A: is empty (0). A non-zero
  * `immediate` asks the engine once, at once. The checkpoint's number is the one after the
  * engine's current checkpoint at the time of the call (another process may have taken one

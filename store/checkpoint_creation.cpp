@@ -132,7 +132,16 @@ std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description
   }
 
   if (!failed.empty()) {
-    if (quiet == 0 && !UserContinuesWithout(state, failed)) {
+    // Going on without a drive removes all its checkpoints: only the user decides that. A quiet
+    // creation (the scheduled and the automatic checkpoints, which ask nobody) takes nothing
+    // instead, as after Cancel, and its caller fails or tries again as on any other failure;
+    // otherwise one folder that cannot be made for a moment would take every checkpoint of
+    // its drive, and with no drive left, of all drives.
+    if (quiet != 0) {
+      RemoveFolders(state, chosen.Without(failed), number);
+      return CFX_E_CREATE;
+    }
+    if (!UserContinuesWithout(state, failed)) {
       RemoveFolders(state, chosen.Without(failed), number);
       return CFX_E_CANCELLED;
     }

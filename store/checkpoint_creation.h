@@ -15,15 +15,16 @@ namespace cfx {
 /// 1 when `drives` or monitoredDrives is empty) on the drives A: to Z: of `drives` (kAllDrives:
 /// monitoredDrives), described by `description`: drives not monitored so far become monitored,
 /// monitored drives not in `drives` are dropped and all their checkpoints removed. Drives whose
-/// folder cannot be set up are named in a box (OK continues without them, Cancel gives -1000;
-/// `quiet` answers OK); they are left out and, as the box says, those monitored so far lose their
-/// existing checkpoints too. With `atRestart` only the folders are made: the number goes to
-/// checkPointN, the dropped drives to CleanDrives, the restart is marked pending and the machine
-/// restarted once drive A: is empty; the result is 0. Otherwise the engine takes the checkpoint,
-/// with CPC_CheckPoint_Now once when `immediate`, else with TakeCheckpointWithRetry(`quiet`). 0 on
-/// success; the engine's failure (its folders removed and the old drive set back); or the failure
-/// of CFX_NewDriveVector; -1, with nothing touched, when the engine is not usable or has no number
-/// after its current one.
+/// folder cannot be set up are named in a box (OK continues without them, Cancel gives -1000);
+/// on OK they are left out and, as the box says, those monitored so far lose their existing
+/// checkpoints too. A non-zero `quiet` asks nothing and takes nothing then: -1005, every drive
+/// and checkpoint as before (no drive loses its checkpoints without the user's answer). With
+/// `atRestart` only the folders are made: the number goes to checkPointN, the dropped drives to
+/// CleanDrives, the restart is marked pending and the machine restarted once drive A: is empty; the
+/// result is 0. Otherwise the engine takes the checkpoint, with CPC_CheckPoint_Now once when
+/// `immediate`, else with TakeCheckpointWithRetry(`quiet`). 0 on success; the engine's failure (its
+/// folders removed and the old drive set back); or the failure of CFX_NewDriveVector; -1, with
+/// nothing touched, when the engine is not usable or has no number after its current one.
 std::int32_t CFX_NewCheckpoint(LibraryState& state, std::string_view description,
                                std::uint32_t drives, std::int32_t quiet, std::int32_t atRestart,
                                std::int32_t immediate);

@@ -157,6 +157,12 @@ Error Faults::Check(std::string_view call, std::string_view path) {
     // The first fault that fires decides; the others still count the call.
     if (result == err::kSuccess) result = armed.fault.error;
   }
+  if (result != err::kSuccess) {
+    std::string fired(call);
+    fired += ' ';
+    fired += path;
+    fired_.push_back(std::move(fired));
+  }
   return result;
 }
 
@@ -169,6 +175,11 @@ std::uint64_t Faults::Count(std::string_view call) const {
 std::uint64_t Faults::TotalCount() const {
   std::lock_guard guard(mutex_);
   return total_;
+}
+
+std::vector<std::string> Faults::Fired() const {
+  std::lock_guard guard(mutex_);
+  return fired_;
 }
 
 }  // namespace plat::standin

@@ -55,6 +55,9 @@ class Faults {
   /// Calls of any kind made so far (a sweep test learns from it how many calls an operation
   /// makes).
   std::uint64_t TotalCount() const;
+  /// The calls that failed so far, as "<kind> <path>", in order (a sweep reports and judges
+  /// which call its fault hit).
+  std::vector<std::string> Fired() const;
 
  private:
   struct Armed {
@@ -66,6 +69,7 @@ class Faults {
   std::vector<Armed> armed_;
   std::map<std::string, std::uint64_t, std::less<>> counts_;
   std::uint64_t total_ = 0;
+  std::vector<std::string> fired_;
 };
 
 }  // namespace plat::standin

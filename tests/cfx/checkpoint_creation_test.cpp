@@ -1,7 +1,7 @@
 // Making a checkpoint: on the monitored drives, with drives dropped or added, numbering from 1
-// again, over a left-over folder, with a drive that cannot be set up (OK, Cancel, quiet), with
-// an engine that refuses (retries on the machine's clock, the Retry/Cancel box, immediate), at
-// a restart with a disk in drive A:, and through the export.
+// again, over a left-over folder, with a drive that cannot be set up (OK, Cancel, quiet: nothing
+// taken), with an engine that refuses (retries on the machine's clock, the Retry/Cancel box,
+// immediate), at a restart with a disk in drive A:, and through the export.
 #include "store/checkpoint_creation.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +201,27 @@ TEST_F(CreationTest, CancelInTheDriveBoxTakesNoCheckpoint) {
   EXPECT_EQ(Names("D:\\VNTL\\CPS"), (NameList{"000006", "000007", "000008"}));
 }
 
+TEST(CreationSetUpTest, AQuietCreationThatCannotSetUpADriveTakesNothingAndDropsNothing) {
+  // Asking nobody, it may not drop a drive with its checkpoints: the scheduled and automatic
+  // checkpoints fail instead and try again. With every drive failing, going on would have
+  // left no drive monitored and no checkpoint at all.
+  for (const std::uint32_t drives : {kSetC | kSetD, kSetC}) {
+    SCOPED_TRACE(drives);
+    for (const std::int32_t quiet : {1, 2}) {
+      CreationSetup setup;
+      setup.machine.Fail("CreateDirectory", "C:\\VNTL\\CPS\\000008", 5);
+      EXPECT_EQ(CFX_NewCheckpoint(setup.state, "Quiet", drives, quiet, 0, 0), CFX_E_CREATE);
+      EXPECT_EQ(setup.UiLog().find("message box"), std::string::npos);
+      setup.ExpectNothingChanged();
+      EXPECT_FALSE(setup.machine.Exists(kD8));
+      EXPECT_EQ(setup.Names("C:\\VNTL\\CPS"), (NameList{"000006", "000007"}));
+      EXPECT_EQ(setup.Names("D:\\VNTL\\CPS"), (NameList{"000006", "000007"}));
+      EXPECT_EQ(setup.machine.IniValue("drives"), "<none>");
+      EXPECT_EQ(setup.ErrorLog().front(), "[5] Unable to create directory: C:\\VNTL\\CPS\\000008");
+    }
+  }
+}
+
 TEST(CreationSetUpTest, EveryStepOfTheSetUpCanFailTheDrive) {
   struct Case {
     const char* name;
@@ -227,9 +248,8 @@ TEST(CreationSetUpTest, EveryStepOfTheSetUpCanFailTheDrive) {
     SCOPED_TRACE(c.name);
     CreationSetup setup(kDefaultMachineIni, c.engine ? c.engine : tolvane::test::kEngineState);
     setup.machine.Fail(c.call, c.path, c.error);
-    // Quiet: continuing is taken as the answer, no box.
-    ASSERT_EQ(CFX_NewCheckpoint(setup.state, "Quiet", kSetC | kSetD, 2, 0, 0), 0);
-    EXPECT_EQ(setup.UiLog().find("message box"), std::string::npos);
+    setup.Script("unable to set up => OK");
+    ASSERT_EQ(CFX_NewCheckpoint(setup.state, "Without D:", kSetC | kSetD, 0, 0, 0), 0);
     EXPECT_EQ(setup.state.frame.monitoredDrives, kSetC);
     EXPECT_EQ(setup.state.store.list.head()->driveSet, kSetC);
     EXPECT_FALSE(setup.machine.Exists(kD8));
