@@ -67,7 +67,21 @@ ReadEngineFile lastRead;
 
 }  // namespace
 
+namespace {
+
+/// The recorder hears of the changes on the drives the engine monitors, and only of those.
+EngineState Published(plat::Machine& machine, EngineState state) {
+  plat::standin::WatchDrives(machine, state.drives == kNotUsable ? 0 : state.drives);
+  return state;
+}
+
+}  // namespace
+
 EngineState LoadEngineState(plat::Machine& machine) {
+  return Published(machine, ReadEngineState(machine));
+}
+
+EngineState ReadEngineState(plat::Machine& machine) {
   const std::uint64_t serial = plat::standin::MachineSerial(machine);
   const auto stamp = plat::standin::StampMachineFile(machine, kEngineFile);
   {

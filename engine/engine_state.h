@@ -38,8 +38,10 @@ struct EngineState {
 };
 
 /// Reads engine.ini; a machine without one, or with one that cannot be read, has an engine
-/// that is not usable.
+/// that is not usable. Tells the machine which drives' changes are to be recorded.
 EngineState LoadEngineState(plat::Machine& machine);
+/// The same, without telling the machine anything.
+EngineState ReadEngineState(plat::Machine& machine);
 /// Writes the changed keys back, keeping everything else in the file.
 bool SaveEngineState(plat::Machine& machine, const EngineState& state);
 

@@ -13,6 +13,7 @@
 #include "engine/checkpoint_data.h"
 #include "engine/engine_state.h"
 #include "engine/product_paths.h"
+#include "engine/recorder.h"
 #include "platform/machine.h"
 #include "platform/standin/companions.h"
 
@@ -111,7 +112,7 @@ int32_t TakeCheckpoint(const char* call) {
   for (int d = 0; d < 26; ++d) {
     if ((oldDrives >> d & 1) == 0 || closed <= 0) continue;
     if (auto folder = CheckpointFolder(*machine, d, closed)) {
-      WriteCheckpointData(machine->files(), *folder);
+      if (plat::PathExists(machine->files(), *folder)) CloseRecording(*machine, d, *folder);
     }
   }
   state.drives = newDrives;

@@ -32,12 +32,18 @@ std::optional<std::string> CpcIniPath(plat::Machine& machine) {
   return program->substr(0, slash) + "\\cpc.ini";
 }
 
-std::optional<std::string> CheckpointFolder(plat::Machine& machine, int drive, int number) {
+std::optional<std::string> CheckpointRoot(plat::Machine& machine, int drive) {
   auto root = ReadValue(machine, "SOFTWARE\\Vendrel\\Tolvane\\KrCpc", "RootDir");
   if (!root || root->size() < 2) return std::nullopt;
+  return static_cast<char>('A' + drive) + root->substr(1) + "\\CPS";
+}
+
+std::optional<std::string> CheckpointFolder(plat::Machine& machine, int drive, int number) {
+  auto root = CheckpointRoot(machine, drive);
+  if (!root) return std::nullopt;
   char name[16];
-  std::snprintf(name, sizeof name, "\\CPS\\%06X", static_cast<unsigned>(number));
-  return static_cast<char>('A' + drive) + root->substr(1) + name;
+  std::snprintf(name, sizeof name, "\\%06X", static_cast<unsigned>(number));
+  return *root + name;
 }
 
 }  // namespace krc32

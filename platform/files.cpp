@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "platform/file_changes.h"
 
 namespace plat {
 
@@ -41,6 +44,31 @@ Error WriteWholeFile(Files& files, std::string_view path, std::string_view text)
 bool PathExists(Files& files, std::string_view path) {
   std::uint32_t attributes = 0;
   return files.GetAttributes(path, attributes) == err::kSuccess;
+}
+
+namespace {
+std::atomic<FileChangeHook*> changeHook{nullptr};
+thread_local int unrecordedDepth = 0;
+}  // namespace
+
+void SetFileChangeHook(FileChangeHook* hook) {
+  changeHook.store(hook);
+}
+
+FileChangeHook* GetFileChangeHook() {
+  return changeHook.load(std::memory_order_acquire);
+}
+
+UnrecordedChanges::UnrecordedChanges() {
+  ++unrecordedDepth;
+}
+
+UnrecordedChanges::~UnrecordedChanges() {
+  --unrecordedDepth;
+}
+
+bool UnrecordedChanges::Active() {
+  return unrecordedDepth > 0;
 }
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include "frame/error_log.h"
 #include "frame/install_path.h"
 #include "frame/text_format.h"
+#include "platform/file_changes.h"
 #include "platform/files.h"
 
 namespace cfx {
@@ -147,6 +148,8 @@ std::int32_t CFX_SetupAutoexecBat(LibraryState& state, std::int32_t add) {
   const std::string line = RestoreProgramLine(installPath);
   const std::string path = Format("%c:\\AUTOEXEC.BAT", state.drives.bootDriveLetter.load());
   plat::Files& files = state.machine.files();
+  // The CRESTORE line is the restore program's hand-over, no change a checkpoint records.
+  const plat::UnrecordedChanges unrecorded;
 
   std::unique_ptr<plat::File> file;
   std::string text;

@@ -14,6 +14,7 @@
 #include "frame/file_creation.h"
 #include "frame/folder_removal.h"
 #include "frame/text_format.h"
+#include "platform/file_changes.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "resources/string_format.h"
@@ -118,6 +119,8 @@ std::string RestoreCommandLine(const LibraryState& state, std::int32_t target, b
 std::int32_t PrepareRestoreFiles(LibraryState& state, std::int32_t target, bool vSwitch) {
   state.restore.validationTarget = target;
   if (const std::int32_t result = CheckDrives(state)) return result;
+  // The hand-over to the restore program is no change of the machine a checkpoint records.
+  const plat::UnrecordedChanges unrecorded;
   if (const std::int32_t result = WriteTextFile(state, InstallFile(state, "CRESTORE.CMX"),
                                                 RestoreCommandLine(state, target, vSwitch))) {
     return result;
@@ -161,6 +164,7 @@ std::int32_t CFX_Restore(LibraryState& state) {
   const std::string prepared = InstallFile(state, "CRESTORE.CMX");
   const std::string command = InstallFile(state, "CRESTORE.CMD");
   plat::Files& files = state.machine.files();
+  const plat::UnrecordedChanges unrecorded;
   std::uint32_t attributes = 0;
   if (files.GetAttributes(command, attributes) == plat::err::kSuccess) {
     DeleteFileForced(state, command, attributes);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/standin/files_service.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/machine_lock.h"
 
@@ -81,6 +82,14 @@ std::optional<DriveOutside> ReadDriveOutside(plat::Machine& machine, char letter
   // `type=absent` is the same as no section.
   if (drive == nullptr || drive->type == DriveType::kNoRootDir) return std::nullopt;
   return DriveOutside{drive->lockedByOther, drive->diskError};
+}
+
+void WatchDrives(plat::Machine& machine, std::uint32_t drives) {
+  static_cast<FilesService&>(machine.files()).changes().SetWatchedDrives(drives);
+}
+
+std::uint32_t WatchedDrives(plat::Machine& machine) {
+  return static_cast<FilesService&>(machine.files()).changes().WatchedDrives();
 }
 
 }  // namespace plat::standin

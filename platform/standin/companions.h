@@ -49,6 +49,12 @@ TV_PLATFORM_API Error WaitForMachineLock(plat::Machine& machine, std::string_vie
 /// stand-in (a held drive lock) from passing to the next machine the process opens.
 TV_PLATFORM_API std::uint64_t MachineSerial(plat::Machine& machine);
 
+/// Sets the drives whose changes the machine tells the change hook (platform/file_changes.h),
+/// for every process of the machine: bit n for drive A + n. The hook keeps it up to date.
+TV_PLATFORM_API void WatchDrives(plat::Machine& machine, std::uint32_t drives);
+/// The drives set so.
+TV_PLATFORM_API std::uint32_t WatchedDrives(plat::Machine& machine);
+
 /// The keys of a drive's section of machine.ini that stand for the world outside the product.
 struct DriveOutside {
   bool lockedByOther = false;  ///< `locked_by_other`: another program holds the drive's lock

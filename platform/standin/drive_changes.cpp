@@ -72,4 +72,14 @@ void DriveChanges::Measuring(char letter) {
   if (At(shared_->measured[i]).load() != bumps) At(shared_->measured[i]).store(bumps);
 }
 
+std::uint32_t DriveChanges::WatchedDrives() const {
+  return std::atomic_ref<std::uint32_t>(shared_->watched).load();
+}
+
+void DriveChanges::SetWatchedDrives(std::uint32_t drives) {
+  // Written only when it changes: the page is shared with every process of the machine.
+  std::atomic_ref<std::uint32_t> watched(shared_->watched);
+  if (watched.load() != drives) watched.store(drives);
+}
+
 }  // namespace plat::standin

@@ -8,6 +8,7 @@
 // measured the drive since the last bump (`Measuring`), which is all a measurement needs to see.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,11 +28,22 @@ class DriveChanges {
   /// Says that the drive is about to be measured, so that the next change counts for all.
   void Measuring(char letter);
 
+  /// The drives whose changes are told to the change hook (platform/file_changes.h), the same
+  /// for every process of the machine: bit n for drive A + n.
+  bool Watched(char letter) const {
+    const unsigned i = static_cast<unsigned>((letter & ~0x20) - 'A');
+    return i < 26 && (std::atomic_ref<std::uint32_t>(shared_->watched).load(
+                          std::memory_order_relaxed) >> i & 1) != 0;
+  }
+  std::uint32_t WatchedDrives() const;
+  void SetWatchedDrives(std::uint32_t drives);
+
  private:
   static constexpr int kLetters = 26;
   struct Shared {
     std::uint64_t bumps[kLetters];     // bumped by changes
     std::uint64_t measured[kLetters];  // `bumps` as it was at the last measurement
+    std::uint32_t watched;             // the drives the change hook watches
   };
   Shared* shared_ = nullptr;  // mapped, or local_ when the file cannot be mapped
   Shared local_ = {};

@@ -314,6 +314,8 @@ Error FilesService::CreateMissing(ResolvedPath& path, const OpenRequest& request
   }
   if (Error e = CheckDriveWritable(drive)) return e;
   const std::string& name = path.WrittenName();
+  ChangeGate gate;
+  if (Error e = Tell(gate, FileChangeKind::kCreate, path)) return e;
   mode_t mode = (request.attributes & attr::kReadOnly) != 0 ? 0444 : 0644;
   int fd = ::openat(path.parentFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     mode);
@@ -347,6 +349,8 @@ Error FilesService::SettleOpened(ResolvedPath& path, const OpenRequest& request,
     }
     changes_.Note(path.dos.drive);
   } else if (request.Truncates()) {
+    ChangeGate gate;
+    if (Error e = Tell(gate, FileChangeKind::kTruncate, path, ChangedEntry(out.fd.get()))) return e;
     if (::ftruncate(out.fd.get(), 0) != 0) return ErrnoError();
     if (request.disposition == Disposition::kCreateAlways && requested != 0) {
       std::uint32_t kept = oldStored.value_or(0) & (attr::kHidden | attr::kSystem);
@@ -416,16 +420,24 @@ Error FilesService::FindEx(std::string_view pattern, FindDetail detail,
   return err::kSuccess;
 }
 
+Error FilesService::Tell(ChangeGate& gate, FileChangeKind kind, const ResolvedPath& path,
+                         const ChangedEntry& entry, std::uint32_t attributes) {
+  if (!ChangeGate::Watches(changes_, path.dos.drive)) return err::kSuccess;
+  return gate.Tell(machine_, kind, path.dos.drive, path.Relative(), entry, {}, false, attributes);
+}
+
 Error FilesService::Unlink(ResolvedPath& path, int flags) {
-  auto unlink = [&]() -> Error {
-    return ::unlinkat(path.parentFd, path.name.c_str(), flags) == 0 ? err::kSuccess : ErrnoError();
-  };
-  Error result;
   UniqueFd fd;
   if (S_ISREG(path.st.st_mode)) {
     fd = UniqueFd(::openat(path.parentFd, path.name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   }
+  ChangeGate gate;
+  auto unlink = [&]() -> Error {
+    if (Error e = Tell(gate, FileChangeKind::kDelete, path, ChangedEntry(fd.get()))) return e;
+    return ::unlinkat(path.parentFd, path.name.c_str(), flags) == 0 ? err::kSuccess : ErrnoError();
+  };
+  Error result;
   result = fd.valid() ? WithDeleteAccess(fd.get(), unlink) : unlink();
   if (result == err::kSuccess) changes_.Note(path.dos.drive);
   return result;
@@ -466,7 +478,7 @@ Error FilesService::Move(std::string_view from, std::string_view to, bool replac
   if (dst.exists && sameDrive && dst.name == src.name && SameFolder(dst.parentFd, src.parentFd)) {
     // The same entry: at most a change of the case of its name.
     if (dst.WrittenName() == src.name) return err::kSuccess;
-    return Rename(src, dst, dst.WrittenName(), 0);
+    return Rename(src, dst, dst.WrittenName(), 0, false);
   }
   if (dst.exists) {
     if (!replace) return err::kAlreadyExists;
@@ -478,7 +490,7 @@ Error FilesService::Move(std::string_view from, std::string_view to, bool replac
     return Unlink(src, 0);
   }
   return Rename(src, dst, dst.exists ? dst.name : dst.WrittenName(),
-                replace ? 0 : RENAME_NOREPLACE);
+                replace ? 0 : RENAME_NOREPLACE, dst.exists);
 }
 
 Error FilesService::ResolveMoveEnds(const DosPath& source, const DosPath& target, ResolvedPath& src,
@@ -497,8 +509,19 @@ Error FilesService::ResolveMoveEnds(const DosPath& source, const DosPath& target
 }
 
 Error FilesService::Rename(ResolvedPath& src, ResolvedPath& dst, const std::string& newName,
-                           unsigned flags) {
+                           unsigned flags, bool replaces) {
+  ChangeGate gate;
   auto rename = [&]() -> Error {
+    if (ChangeGate::Watches(changes_, src.dos.drive)) {
+      const std::string target =
+          dst.parentRel.empty() ? newName : dst.parentRel + "/" + newName;
+      ChangedEntry replaced;
+      if (replaces) replaced = ChangedEntry(dst.parentFd, dst.name);
+      if (Error e = gate.Tell(machine_, FileChangeKind::kRename, src.dos.drive, src.Relative(),
+                              replaced, target, replaces)) {
+        return e;
+      }
+    }
     if (::renameat2(src.parentFd, src.name.c_str(), dst.parentFd, newName.c_str(), flags) == 0) {
       return err::kSuccess;
     }
@@ -586,6 +609,8 @@ Error FilesService::CreateDirectory(std::string_view text) {
   if (Error e = paths_.Resolve(call.dos, path)) return e;
   if (path.IsRoot() || path.exists) return err::kAlreadyExists;
   if (Error e = CheckDriveWritable(drive)) return e;
+  ChangeGate gate;
+  if (Error e = Tell(gate, FileChangeKind::kCreateFolder, path)) return e;
   if (::mkdirat(path.parentFd, path.WrittenName().c_str(), 0755) != 0) {
     return ErrnoError(err::kPathNotFound);
   }
@@ -606,6 +631,8 @@ Error FilesService::RemoveDirectory(std::string_view text) {
   if (!S_ISDIR(path.st.st_mode)) return kDirectoryName;
   auto stored = ReadStoredAttributesAt(path.parentFd, path.name);
   if (stored && (*stored & attr::kReadOnly) != 0) return err::kAccessDenied;
+  ChangeGate gate;
+  if (Error e = Tell(gate, FileChangeKind::kRemoveFolder, path)) return e;
   if (::unlinkat(path.parentFd, path.name.c_str(), AT_REMOVEDIR) != 0) {
     return errno == ENOTEMPTY || errno == EEXIST ? err::kDirNotEmpty : ErrnoError();
   }
@@ -648,6 +675,11 @@ Error FilesService::SetAttributes(std::string_view text, std::uint32_t attribute
   const std::string host = FdPath(target.get());
   const std::uint32_t wanted =
       attributes & (attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive);
+  ChangeGate gate;
+  if (Error e = Tell(gate, FileChangeKind::kSetAttributes, path,
+                     ChangedEntry(path.IsRoot() ? -1 : path.parentFd, path.name), wanted)) {
+    return e;
+  }
   auto current = ReadStoredAttributes(host, true);
   std::uint32_t store;
   bool needed;

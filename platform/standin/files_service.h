@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/standin/change_gate.h"
 #include "platform/standin/drive_changes.h"
 #include "platform/standin/drive_paths.h"
 #include "platform/standin/drive_state.h"
@@ -36,6 +37,9 @@ class FilesService final : public Files {
                         std::string& path) override;
   Error FindEx(std::string_view pattern, FindDetail detail,
                std::vector<FindData>& entries) override;
+
+  /// The machine's change counts, and the drives whose changes are told to the change hook.
+  DriveChanges& changes() { return changes_; }
 
  private:
   struct HostOpen {
@@ -79,8 +83,13 @@ class FilesService final : public Files {
                         ResolvedPath& dst);
   /// Renames the source entry to `newName` in the target's folder, once no open refuses to
   /// share deletion.
-  Error Rename(ResolvedPath& src, ResolvedPath& dst, const std::string& newName, unsigned flags);
+  Error Rename(ResolvedPath& src, ResolvedPath& dst, const std::string& newName, unsigned flags,
+               bool replaces);
   Error CopyResolved(ResolvedPath& source, ResolvedPath& target, bool failIfExists);
+  /// Tells the change hook of a change of `path` when its drive is watched (ChangeGate); the
+  /// hook's refusal is the result, and `gate` is to live until the change is made.
+  Error Tell(ChangeGate& gate, FileChangeKind kind, const ResolvedPath& path,
+             const ChangedEntry& entry = {}, std::uint32_t attributes = 0);
   /// Deletes the entry (a file or a link) once no open refuses to share deletion.
   Error Unlink(ResolvedPath& path, int flags);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/file_changes.h"
 #include "platform/standin/host_io.h"
 #include "platform/ui.h"
 
@@ -94,6 +95,7 @@ std::unique_ptr<Machine> Machine::Open(const std::string& folderIn, std::string&
   }
   // Counted from here: the nth matching call of the process that opened the machine.
   for (Fault& fault : *faults) machine->faults_.Add(std::move(fault));
+  if (FileChangeHook* hook = GetFileChangeHook()) hook->Attach(*machine);
   return machine;
 }
 

@@ -45,9 +45,16 @@ Error OpenFile::Read(std::span<char> buffer, std::uint32_t& got) {
   return err::kSuccess;
 }
 
-Error OpenFile::BeforeChange() {
+Error OpenFile::BeforeChange(ChangeGate& gate, FileChangeKind kind) {
   if ((access_ & access::kWrite) == 0) return err::kAccessDenied;
   if (Error e = CheckDriveWritable(ReadDriveState(machine_, dosPath_[0]))) return e;
+  if (ChangeGate::Watches(changes_, dosPath_[0])) {
+    // The host path is the drive folder, a slash, then the path below it.
+    const std::size_t drive = machine_.DriveFolder(dosPath_[0]).size() + 1;
+    const std::string_view relative =
+        hostPath_.size() > drive ? std::string_view(hostPath_).substr(drive) : std::string_view();
+    if (Error e = gate.Tell(machine_, kind, dosPath_[0], relative, ChangedEntry(fd_.get()))) return e;
+  }
   if (!archiveSet_) {
     archiveSet_ = true;
     auto stored = ReadStoredAttributes(hostPath_, true);
@@ -61,7 +68,8 @@ Error OpenFile::BeforeChange() {
 Error OpenFile::Write(std::string_view data, std::uint32_t& written) {
   written = 0;
   if (Error e = machine_.faults().Check("WriteFile", dosPath_)) return e;
-  if (Error e = BeforeChange()) return e;
+  ChangeGate gate;
+  if (Error e = BeforeChange(gate, FileChangeKind::kWrite)) return e;
   data = data.substr(0, std::min<std::size_t>(data.size(), UINT32_MAX));  // a DWORD count
   std::size_t total = 0;
   Error result = err::kSuccess;
@@ -104,7 +112,8 @@ Error OpenFile::Seek(std::int64_t offset, SeekOrigin origin, std::uint64_t* posi
 
 Error OpenFile::SetEndOfFile() {
   if (Error e = machine_.faults().Check("SetEndOfFile", dosPath_)) return e;
-  if (Error e = BeforeChange()) return e;
+  ChangeGate gate;
+  if (Error e = BeforeChange(gate, FileChangeKind::kTruncate)) return e;
   off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
   if (at < 0 || ::ftruncate(fd_.get(), at) != 0) return ErrorFromErrno(errno);
   changes_.Note(dosPath_[0]);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/standin/change_gate.h"
 #include "platform/standin/host_fd.h"
 
 namespace plat::standin {
@@ -25,8 +26,9 @@ class OpenFile final : public File {
   Error GetSize(std::uint64_t& size) override;
 
  private:
-  /// Drive checks and bookkeeping before a change: write access, the disk, the archive bit.
-  Error BeforeChange();
+  /// Drive checks and bookkeeping before a change: write access, the disk, the change told to
+  /// the hook through `gate` (which is to live until the change is made), the archive bit.
+  Error BeforeChange(ChangeGate& gate, FileChangeKind kind);
 
   Machine& machine_;
   DriveChanges& changes_;

@@ -89,4 +89,12 @@ std::optional<DriveOutside> ReadDriveOutside(plat::Machine& machine, char letter
                       ini.Get(section, "disk_error").value_or("0") == "1"};
 }
 
+void WatchDrives(plat::Machine&, std::uint32_t) {
+  // Windows' own files tell no hook: nothing is recorded there.
+}
+
+std::uint32_t WatchedDrives(plat::Machine&) {
+  return 0;
+}
+
 }  // namespace plat::standin

@@ -107,8 +107,10 @@ TEST_F(EngineTest, NumbersCheckpointsAndAdoptsTheRecordedDriveSet) {
     EXPECT_EQ(CPC_GetCheckPointDrives(), c.drives) << c.recorded;
     EXPECT_EQ(CPC_GetCheckPointN(), c.number) << c.recorded;
   }
-  EXPECT_EQ(m.ReadFile("C:\\VNTL\\CPS\\000007\\CPC.LOG"), krc32::ChangeLogBytes());
-  EXPECT_EQ(m.ReadFile("C:\\VNTL\\CPS\\000007\\DIRS\\00000001.DIR"), krc32::DirFileBytes());
+  // Nothing was changed while 7 was recorded: its log holds its section alone, and no folder
+  // was touched.
+  EXPECT_EQ(m.ReadFile("C:\\VNTL\\CPS\\000007\\CPC.LOG"), std::string("\x01\0\0\0\0", 5));
+  EXPECT_FALSE(m.Exists("C:\\VNTL\\CPS\\000007\\DIRS\\00000001.DIR"));
   EXPECT_NE(EngineLog().find("CPC_CheckPoint 7 -> 8 drives 0000000C\n"), std::string::npos);
 }
 
