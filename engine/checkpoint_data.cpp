@@ -63,8 +63,8 @@ std::string EncodeRecord(const LogRecord& record) {
     Put32(out, record.section);
     return out;
   }
-  std::uint32_t flags = (record.attributes & kAttributeBits) |
-                        static_cast<std::uint32_t>(record.kind) << kKindShift;
+  std::uint32_t flags =
+      (record.attributes & kAttributeBits) | static_cast<std::uint32_t>(record.kind) << kKindShift;
   if (!record.second.empty()) flags |= kTwoNames;
   if (record.kind == LogKind::kRenamed) {
     out += '\x03';

@@ -47,7 +47,7 @@ struct LogRecord {
   std::uint32_t size = 0;        ///< type 2: the file's size then (low 32 bits)
   bool replaced = false;         ///< type 3: an existing file at the new path was replaced
   std::string name;              ///< the path
-  std::string second;            ///< type 2: the path in 8.3 form (empty: the same); type 3: the new path
+  std::string second;  ///< type 2: the path in 8.3 form (empty: the same); type 3: the new path
 };
 
 std::string EncodeRecord(const LogRecord& record);

@@ -1,9 +1,9 @@
 #include "engine/recorder.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -195,8 +195,8 @@ plat::Error ChangeRecording::Sync(bool& recorded) {
     log_.copies = 0;
   }
   if (size == log_.length) return plat::err::kSuccess;
-  if (plat::Error e = file->Seek(static_cast<std::int64_t>(log_.length), plat::SeekOrigin::kBegin,
-                                 nullptr)) {
+  if (plat::Error e =
+          file->Seek(static_cast<std::int64_t>(log_.length), plat::SeekOrigin::kBegin, nullptr)) {
     return e;
   }
   std::string tail(static_cast<std::size_t>(size - log_.length), '\0');
@@ -233,8 +233,8 @@ plat::Error ChangeRecording::Describe(LogKind kind, std::string_view below, plat
   if (files_.GetAttributes(path, attributes) == plat::err::kSuccess) {
     record.attributes = attributes == plat::attr::kNormal ? 0 : attributes;
     std::string shortPath;
-    if (files_.GetShortPathName(path, shortPath) == plat::err::kSuccess &&
-        shortPath.size() > 2 && BelowRoot(shortPath) != below) {
+    if (files_.GetShortPathName(path, shortPath) == plat::err::kSuccess && shortPath.size() > 2 &&
+        BelowRoot(shortPath) != below) {
       record.second = std::string(BelowRoot(shortPath));
     }
   }
@@ -367,9 +367,9 @@ plat::Error Recorder::BeforeChange(plat::Machine& machine, const plat::FileChang
   // The product's checkpoint folders hold the engine's own data and what the library writes
   // there: none of it is a change to undo.
   // A move out of them or into them is recorded as any other.
-  if (root == "?" || (Inside(Upper(change.path), root) &&
-                      (change.kind != plat::FileChangeKind::kRename ||
-                       Inside(Upper(change.target), root)))) {
+  if (root == "?" ||
+      (Inside(Upper(change.path), root) &&
+       (change.kind != plat::FileChangeKind::kRename || Inside(Upper(change.target), root)))) {
     return plat::err::kSuccess;
   }
 

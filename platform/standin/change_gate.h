@@ -33,15 +33,13 @@ class ChangeGate {
   ChangeGate& operator=(const ChangeGate&) = delete;
 
   /// True when changes on the drive are told to the hook.
-  static bool Watches(const DriveChanges& changes, char letter) {
-    return changes.Watched(letter);
-  }
+  static bool Watches(const DriveChanges& changes, char letter) { return changes.Watched(letter); }
   /// Tells the hook, unless no hook is registered or the thread makes unrecorded changes;
   /// `relative` and `target` are host paths below the drive folder. The hook's refusal is the
   /// result; the hook hears of the end of the change when the gate goes.
   Error Tell(Machine& machine, FileChangeKind kind, char letter, std::string_view relative,
-             const ChangedEntry& entry, std::string_view targetRelative = {},
-             bool replaces = false, std::uint32_t attributes = 0);
+             const ChangedEntry& entry, std::string_view targetRelative = {}, bool replaces = false,
+             std::uint32_t attributes = 0);
 
  private:
   Machine* machine_ = nullptr;

@@ -32,8 +32,9 @@ class DriveChanges {
   /// for every process of the machine: bit n for drive A + n.
   bool Watched(char letter) const {
     const unsigned i = static_cast<unsigned>((letter & ~0x20) - 'A');
-    return i < 26 && (std::atomic_ref<std::uint32_t>(shared_->watched).load(
-                          std::memory_order_relaxed) >> i & 1) != 0;
+    return i < 26 &&
+           (std::atomic_ref<std::uint32_t>(shared_->watched).load(std::memory_order_relaxed) >> i &
+            1) != 0;
   }
   std::uint32_t WatchedDrives() const;
   void SetWatchedDrives(std::uint32_t drives);

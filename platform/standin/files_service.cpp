@@ -489,8 +489,8 @@ Error FilesService::Move(std::string_view from, std::string_view to, bool replac
     if (Error e = CopyResolved(src, dst, !replace)) return e;
     return Unlink(src, 0);
   }
-  return Rename(src, dst, dst.exists ? dst.name : dst.WrittenName(),
-                replace ? 0 : RENAME_NOREPLACE, dst.exists);
+  return Rename(src, dst, dst.exists ? dst.name : dst.WrittenName(), replace ? 0 : RENAME_NOREPLACE,
+                dst.exists);
 }
 
 Error FilesService::ResolveMoveEnds(const DosPath& source, const DosPath& target, ResolvedPath& src,
@@ -513,8 +513,7 @@ Error FilesService::Rename(ResolvedPath& src, ResolvedPath& dst, const std::stri
   ChangeGate gate;
   auto rename = [&]() -> Error {
     if (ChangeGate::Watches(changes_, src.dos.drive)) {
-      const std::string target =
-          dst.parentRel.empty() ? newName : dst.parentRel + "/" + newName;
+      const std::string target = dst.parentRel.empty() ? newName : dst.parentRel + "/" + newName;
       ChangedEntry replaced;
       if (replaces) replaced = ChangedEntry(dst.parentFd, dst.name);
       if (Error e = gate.Tell(machine_, FileChangeKind::kRename, src.dos.drive, src.Relative(),

@@ -53,7 +53,8 @@ Error OpenFile::BeforeChange(ChangeGate& gate, FileChangeKind kind) {
     const std::size_t drive = machine_.DriveFolder(dosPath_[0]).size() + 1;
     const std::string_view relative =
         hostPath_.size() > drive ? std::string_view(hostPath_).substr(drive) : std::string_view();
-    if (Error e = gate.Tell(machine_, kind, dosPath_[0], relative, ChangedEntry(fd_.get()))) return e;
+    if (Error e = gate.Tell(machine_, kind, dosPath_[0], relative, ChangedEntry(fd_.get())))
+      return e;
   }
   if (!archiveSet_) {
     archiveSet_ = true;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checkpoint_data.h"
+#include "tests/cfx/engine_samples.h"
 
 namespace cfx {
 namespace {
@@ -72,7 +72,7 @@ TEST(ChangeLogWalkTest, FindsTheFirstRecordOfAnUnknownType) {
   const std::vector<Case> cases = {
       {"empty", "", std::nullopt},
       {"one byte of type 1", "\x01", std::nullopt},
-      {"the engine's log", krc32::ChangeLogBytes(), std::nullopt},
+      {"the engine's log", tolvane::test::SampleChangeLog(), std::nullopt},
       {"type 4 at the start", "\x04", 0},
       {"type 0 after an update", kUpdate + '\0', 5},
       {"type 4 after a rename with two names", renamed + "\x04", renamed.size()},
@@ -99,7 +99,7 @@ TEST(ChangeLogWalkTest, FindsTheFirstRecordOfAnUnknownType) {
 }
 
 TEST(ChangeLogWalkTest, TheEnginesLogCutAtEveryLengthIsSound) {
-  const std::string log = krc32::ChangeLogBytes() + krc32::ChangeLogBytes();
+  const std::string log = tolvane::test::SampleChangeLog() + tolvane::test::SampleChangeLog();
   for (std::size_t length = 0; length <= log.size(); ++length) {
     EXPECT_EQ(FindBadLogRecord(Bytes(log.substr(0, length))), std::nullopt) << length;
   }
@@ -115,7 +115,7 @@ TEST(DirFileWalkTest, EndsWhereTheRecordsEnd) {
   const std::vector<Case> cases = {
       {"empty", "", 1},
       {"one byte", "X", 1},
-      {"the engine's file", krc32::DirFileBytes(), krc32::DirFileBytes().size()},
+      {"the engine's file", tolvane::test::SampleDirFile(), tolvane::test::SampleDirFile().size()},
       {"a record with two names", "X" + two, 1 + two.size()},
       {"the same record without bit 30", "X" + DirRecord(0, {"PROGRA~1", "Program Files"}),
        1 + 17 + 9 + 17},
@@ -134,10 +134,12 @@ TEST(DirFileWalkTest, EndsWhereTheRecordsEnd) {
 }
 
 TEST(DirFileWalkTest, OnlyTheEnginesFileCutAtARecordBoundaryIsSound) {
-  const std::string file = krc32::DirFileBytes();
-  const std::string first = DirRecord(0, {"WINDOWS"});
+  const std::string file = tolvane::test::SampleDirFile();
+  const std::size_t first = 1 + tolvane::test::kSampleFolderRecord;
+  const std::size_t second = first + tolvane::test::kSampleWindowsRecord;
   for (std::size_t length = 0; length <= file.size(); ++length) {
-    const bool boundary = length == 1 || length == 1 + first.size() || length == file.size();
+    const bool boundary =
+        length == 1 || length == first || length == second || length == file.size();
     EXPECT_EQ(DirRecordsEnd(Bytes(file.substr(0, length))) == length, boundary) << length;
   }
 }

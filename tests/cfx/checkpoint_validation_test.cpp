@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checkpoint_data.h"
+#include "tests/cfx/engine_samples.h"
 #include "tests/cfx/restore_check_fixture.h"
 
 namespace cfx {
@@ -25,8 +25,8 @@ class ValidationTest : public ::testing::Test, public RestoreCheckSetup {
   void EngineData(std::string_view letters, std::int32_t number) {
     for (char letter : letters) {
       const std::string folder = Folder(letter, number);
-      machine.WriteFile(folder + "\\CPC.LOG", krc32::ChangeLogBytes());
-      machine.WriteFile(folder + "\\DIRS\\00000001.DIR", krc32::DirFileBytes());
+      machine.WriteFile(folder + "\\CPC.LOG", tolvane::test::SampleChangeLog());
+      machine.WriteFile(folder + "\\DIRS\\00000001.DIR", tolvane::test::SampleDirFile());
     }
   }
 
@@ -47,8 +47,11 @@ TEST(ValidationTableTest, ChangeLogs) {
       {"missing", std::nullopt, 0, {}},
       {"empty", "", 0, {}},
       {"one byte", "\x02", 0, {}},
-      {"the engine's", krc32::ChangeLogBytes(), 0, {}},
-      {"a last record running past the end", krc32::ChangeLogBytes() + "\x02\x01\x02", 0, {}},
+      {"the engine's", tolvane::test::SampleChangeLog(), 0, {}},
+      {"a last record running past the end",
+       tolvane::test::SampleChangeLog() + "\x02\x01\x02",
+       0,
+       {}},
       {"a type 4 at offset 10",
        update + update + "\x04",
        -2,
@@ -78,9 +81,10 @@ TEST(ValidationTableTest, DirectoryFiles) {
     std::int32_t result;
     Lines errors;
   };
-  const std::string engine = krc32::DirFileBytes();
+  const std::string engine = tolvane::test::SampleDirFile();
   const std::string path = "C:\\VNTL\\CPS\\000007\\DIRS\\";
-  const std::string twoNames = engine.substr(26);  // the engine's record with bit 30
+  // The engine's record with bit 30, Program Files.
+  const std::string twoNames = engine.substr(engine.size() - tolvane::test::kSampleProgramsRecord);
   std::string oneName = twoNames;
   oneName[3] = '\0';        // bit 30 cleared: the second name is read as a record
   std::string large = "X";  // records across several reads of the file
@@ -102,12 +106,15 @@ TEST(ValidationTableTest, DirectoryFiles) {
       {"one byte too many",
        {{"00000001.DIR", engine + "X"}},
        -5,
-       {"[fffffffb] Error at offset 83 in dir file " + path + "00000001.DIR"}},
+       {Format("[fffffffb] Error at offset %zu in dir file ", engine.size() + 17) + path +
+        "00000001.DIR"}},
       {"two names with bit 30", {{"00000001.DIR", "X" + twoNames}}, 0, {}},
       {"two names without bit 30",
        {{"00000001.DIR", "X" + oneName}},
        -5,
-       {"[fffffffb] Error at offset 44 in dir file " + path + "00000001.DIR"}},
+       // Past the first name, the second is read as a record, whose fixed part runs past the end.
+       {Format("[fffffffb] Error at offset %d in dir file ", 1 + 17 + 14 + 17) + path +
+        "00000001.DIR"}},
       {"the first damaged file ends the search",
        {{"00000001.DIR", engine}, {"00000002.DIR", ""}, {"00000003.DIR", "X\x01"}},
        -5,
@@ -123,7 +130,7 @@ TEST(ValidationTableTest, DirectoryFiles) {
 }
 
 TEST_F(ValidationTest, ADirectoryFileThatCannotBeOpenedOrReadStopsTheRestore) {
-  machine.WriteFile(kDir7, krc32::DirFileBytes());
+  machine.WriteFile(kDir7, tolvane::test::SampleDirFile());
   machine.MakeFolder("C:\\VNTL\\CPS\\000007\\DIRS\\OLD.DIR");  // a folder is not looked at
   Fail("CreateFile", kDir7);
   EXPECT_EQ(ValidateDirFiles(state, 'C', 7), 1);
