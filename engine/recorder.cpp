@@ -422,14 +422,25 @@ void CloseRecording(plat::Machine& machine, int drive, std::string_view folderVi
     ~Done() { Recorder::recording = false; }
   } done;
   std::string bytes;
-  if (plat::ReadWholeFile(files, folder + "\\CPC.LOG", bytes) != plat::err::kSuccess) {
-    // Nothing was recorded: the log holds its section alone.
-    bytes = EncodeRecord(LogRecord{});
-    if (plat::WriteWholeFile(files, folder + "\\CPC.LOG", bytes) != plat::err::kSuccess) return;
-  }
+  plat::ReadWholeFile(files, folder + "\\CPC.LOG", bytes);
   std::vector<LogRecord> records;
   std::size_t used = 0;
   DecodeRecords(bytes, records, used);
+  if (used == 0 || used != bytes.size()) {
+    // The log as its whole records say: its section alone when nothing was recorded, and
+    // without what a power cut or damage left after its last whole record.
+    bytes = used == 0 ? EncodeRecord(LogRecord{}) : bytes.substr(0, used);
+    if (plat::WriteWholeFile(files, folder + "\\CPC.LOG", bytes) != plat::err::kSuccess) return;
+  }
+  // The directory files are the engine's: those of an earlier close go.
+  std::vector<plat::FindData> stale;
+  if (files.Find(folder + "\\DIRS\\*.DIR", stale) == plat::err::kSuccess) {
+    for (const plat::FindData& data : stale) {
+      if ((data.attributes & plat::attr::kDirectory) == 0) {
+        files.DeleteFile(folder + "\\DIRS\\" + data.name);
+      }
+    }
+  }
   // The folders the log names, each once (the first spelling met), and the paths it names.
   std::map<std::string, std::string> folders;
   std::set<std::string> named;

@@ -35,6 +35,8 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
   /// as they were.
   void ExpectRefused() {
     const std::string ini = IniText();
+    // The checkpoint being recorded, as start-up's changes left it.
+    const NameList current = Names("C:\\VNTL\\CPS\\000007");
     CFX_DriveLimits limits{1, 2};
     EXPECT_EQ(::CFX_GetDriveLimits(kC, &limits), -1);
     EXPECT_EQ(limits.minFree, 1u);
@@ -84,7 +86,7 @@ class ExportLifecycleTest : public ::testing::Test, public CatalogueSetup {
     ::CheckScheduledCheckpoint(1);
 
     EXPECT_EQ(IniText(), ini);
-    EXPECT_EQ(Names("C:\\VNTL\\CPS\\000007"), (NameList{"000006.PAR", "CPC.HDR", "DIRS", "FILES"}));
+    EXPECT_EQ(Names("C:\\VNTL\\CPS\\000007"), current);
     EXPECT_EQ(state.monitor.timerThread, nullptr);
     EXPECT_EQ(state.drives.lockedDrives, 0u);
   }
