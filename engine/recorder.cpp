@@ -175,11 +175,13 @@ plat::Error ChangeRecording::Sync(bool& recorded) {
                   plat::Disposition::kOpenExisting, plat::attr::kNormal, file);
   if (opened == plat::err::kFileNotFound || opened == plat::err::kPathNotFound) {
     std::uint32_t attributes = 0;
-    if (files_.GetAttributes(log_.folder, attributes) != plat::err::kSuccess ||
-        (attributes & plat::attr::kDirectory) == 0) {
-      recorded = false;
+    const plat::Error e = files_.GetAttributes(log_.folder, attributes);
+    if (e == plat::err::kFileNotFound || e == plat::err::kPathNotFound ||
+        (e == plat::err::kSuccess && (attributes & plat::attr::kDirectory) == 0)) {
+      recorded = false;  // the checkpoint has no folder on this drive
       return plat::err::kSuccess;
     }
+    if (e != plat::err::kSuccess) return e;
     // No log yet: nothing recorded in this checkpoint so far.
     log_.length = 0;
     log_.kept.clear();

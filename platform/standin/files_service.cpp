@@ -58,6 +58,25 @@ Error BeginPathCall(Machine& machine, std::string_view kind, const CallPath& cal
   return CheckDriveReady(drive);
 }
 
+/// True when the folder `name` of `parent` holds nothing (or cannot be read: its removal will
+/// tell).
+bool FolderIsEmpty(int parent, const std::string& name) {
+  UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.valid()) return true;
+  alignas(8) char buffer[1024];
+  for (;;) {
+    const ssize_t n = ::getdents64(folder.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    for (ssize_t off = 0; off < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + off);
+      off += entry->d_reclen;
+      const std::string_view entryName(entry->d_name);
+      if (entryName != "." && entryName != "..") return false;
+    }
+  }
+}
+
 Error ErrnoError(Error notFound = err::kFileNotFound) {
   return ErrorFromErrno(errno, notFound);
 }
@@ -631,7 +650,11 @@ Error FilesService::RemoveDirectory(std::string_view text) {
   auto stored = ReadStoredAttributesAt(path.parentFd, path.name);
   if (stored && (*stored & attr::kReadOnly) != 0) return err::kAccessDenied;
   ChangeGate gate;
-  if (Error e = Tell(gate, FileChangeKind::kRemoveFolder, path)) return e;
+  if (ChangeGate::Watches(changes_, path.dos.drive)) {
+    // A folder that cannot go is no change to tell of.
+    if (!FolderIsEmpty(path.parentFd, path.name)) return err::kDirNotEmpty;
+    if (Error e = Tell(gate, FileChangeKind::kRemoveFolder, path)) return e;
+  }
   if (::unlinkat(path.parentFd, path.name.c_str(), AT_REMOVEDIR) != 0) {
     return errno == ENOTEMPTY || errno == EEXIST ? err::kDirNotEmpty : ErrnoError();
   }

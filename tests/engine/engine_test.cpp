@@ -6,8 +6,8 @@
 #include <string>
 
 #include "diskservice/chkdsk.h"
-#include "engine/checkpoint_data.h"
 #include "engine/krc32.h"
+#include "platform/standin/companions.h"
 #include "platform/standin/host_io.h"
 #include "platform/threads.h"
 #include "tests/support/test_machine.h"
@@ -161,8 +161,14 @@ TEST_F(EngineTest, DriveSetChangesAreKeptAndRecorded) {
   SetEngine("[engine]\ndrives=0000000C\ncheckpoint=2\n");
   EXPECT_EQ(CPC_DisableDrive(3), 0);
   EXPECT_EQ(CPC_GetCheckPointDrives(), 0x4u);
+  // The machine tells the engine of the changes on the drives it monitors, and no others.
+  EXPECT_EQ(plat::standin::WatchedDrives(m.machine()), 0x4u);
   EXPECT_EQ(CPC_SetCheckPointDrives(0), 0);
   EXPECT_EQ(CPC_GetCheckPointDrives(), 0u);
+  EXPECT_EQ(plat::standin::WatchedDrives(m.machine()), 0u);
+  SetEngine("[engine]\ndrives=FFFFFFFF\ncheckpoint=2\n");
+  CPC_GetCheckPointN();
+  EXPECT_EQ(plat::standin::WatchedDrives(m.machine()), 0u);
   CPC_Identify();
   EXPECT_EQ(EngineLog(), "CPC_DisableDrive D\nCPC_SetCheckPointDrives 00000000\nCPC_Identify\n");
   std::array<unsigned char, 1024> table;

@@ -13,10 +13,12 @@ TEST(Drives, ListsTheFixedDrivesWithTheirLimitsAndCheckpointSpace) {
   RunResult result = tolvane.OnMachine({"drives"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err, "");
+  // Checkpoint 1 holds what undoes the changes made on C: since it began (cpc.ini written by
+  // the set-up and the start-ups, saved once, and its log).
   EXPECT_EQ(result.out,
             "Drive  Label       Size      Free  Checkpoints   Limit  Keep free  Monitored\n"
             "-----  ------  --------  --------  -----------  ------  ---------  ---------\n"
-            "C:     SYSTEM    1.9 GB    1.9 GB         0 KB  196 MB      20 MB  yes\n"
+            "C:     SYSTEM    1.9 GB    1.9 GB         3 KB  196 MB      20 MB  yes\n"
             "D:     DATA    976.6 MB  976.5 MB         0 KB   98 MB      20 MB  yes\n");
 }
 

@@ -40,7 +40,8 @@ TEST(PlatformExportsTest, TheSharedMachineExportsItsInterfaceAndNothingOfTheStan
       "plat::standin::IniText",           "plat::standin::ReadMachineFile(",
       "plat::standin::WriteMachineFile(", "plat::standin::StampMachineFile(",
       "plat::standin::AppendMachineLog(", "plat::standin::WaitForMachineLock(",
-      "plat::standin::MachineSerial(",    "plat::standin::ReadDriveOutside("};
+      "plat::standin::MachineSerial(",    "plat::standin::ReadDriveOutside(",
+      "plat::standin::WatchDrives(",      "plat::standin::WatchedDrives("};
   std::set<std::string> seen;
   for (const std::string& symbol : symbols) {
     const std::string name = Demangled(symbol);
@@ -55,7 +56,8 @@ TEST(PlatformExportsTest, TheSharedMachineExportsItsInterfaceAndNothingOfTheStan
   }
   for (const char* wanted :
        {"plat::CurrentMachine", "plat::HasCurrentMachine", "plat::front_end::OpenMachine",
-        "plat::front_end::AddScriptLines", "plat::front_end::InstallTerminalUser", "plat::Files"}) {
+        "plat::front_end::AddScriptLines", "plat::front_end::InstallTerminalUser", "plat::Files",
+        "plat::SetFileChangeHook", "plat::UnrecordedChanges::Active"}) {
     EXPECT_EQ(seen.count(wanted), 1u) << wanted;
   }
 }
