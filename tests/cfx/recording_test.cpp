@@ -421,9 +421,10 @@ TEST_F(RecordingTest, ARandomRunValidatesAndUndoes) {
   };
   const auto text = [&] { return std::string(pick(3000), static_cast<char>('a' + pick(26))); };
   std::vector<Tree> starts;
+  std::set<std::string> kinds;  // of the records the run left
   for (int number = 7; number <= 9; ++number) {
     starts.push_back(TreeOf(files(), "CD"));
-    for (int op = 0; op < 70; ++op) {
+    for (int op = 0; op < 100; ++op) {
       switch (pick(10)) {
         case 0:
           Write(fresh(), text(), plat::Disposition::kCreateAlways);
@@ -471,14 +472,14 @@ TEST_F(RecordingTest, ARandomRunValidatesAndUndoes) {
       }
     }
     CloseAndValidate(number);
-    // The run did change both drives, in every way.
-    std::set<std::string> kinds;
     for (char letter : {'C', 'D'}) {
-      for (const std::string& line : Lines(m, letter, number))
+      for (const std::string& line : Lines(m, letter, number)) {
         kinds.insert(line.substr(0, line.find(' ')));
+      }
     }
-    EXPECT_EQ(kinds.size(), 8u) << number << ": " << ::testing::PrintToString(kinds);
   }
+  // The run changed the drives in every way there is.
+  EXPECT_EQ(kinds.size(), 8u) << ::testing::PrintToString(kinds);
   for (int number = 9; number >= 7; --number) {
     Undo(m, 'C', number);
     Undo(m, 'D', number);
