@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,10 +123,24 @@ struct Recorder final : plat::FileChangeHook {
 
   std::mutex mutex;
   std::array<DriveLog, 26> logs;
-  /// The checkpoint roots, upper case, read once per machine and checkpoint number.
+  /// The checkpoint root on `drive` ("C:\VNTL\CPS"), empty when the product's root folder is
+  /// not registered: read from the registry once per machine and checkpoint number.
+  std::string RootOf(plat::Machine& machine, std::uint64_t serial, std::int32_t checkpoint,
+                     int drive) {
+    std::lock_guard guard(mutex);
+    if (rootsMachine != serial || rootsCheckpoint != checkpoint) {
+      roots = {};
+      rootsMachine = serial;
+      rootsCheckpoint = checkpoint;
+    }
+    auto& known = roots[static_cast<std::size_t>(drive)];
+    if (!known) known = CheckpointRoot(machine, drive).value_or("");
+    return *known;
+  }
+
   std::uint64_t rootsMachine = 0;
   std::int32_t rootsCheckpoint = -1;
-  std::array<std::string, 26> roots;
+  std::array<std::optional<std::string>, 26> roots;
 
   /// The drive locks held by this thread's changes, innermost last (nested changes of the
   /// recorder's own writes hold none).
@@ -168,6 +183,14 @@ class ChangeRecording {
 
 plat::Error ChangeRecording::Sync(bool& recorded) {
   recorded = true;
+  if (log_.length > 0) {
+    // A log of the size read last has nothing new: its size alone says so, without opening it.
+    std::vector<plat::FindData> found;
+    if (files_.FindEx(LogPath(), plat::FindDetail::kStatus, found) == plat::err::kSuccess &&
+        found.size() == 1 && found[0].size == log_.length) {
+      return plat::err::kSuccess;
+    }
+  }
   std::unique_ptr<plat::File> file;
   const plat::Error opened =
       files_.Open(LogPath(), plat::access::kRead,
@@ -354,22 +377,11 @@ plat::Error Recorder::BeforeChange(plat::Machine& machine, const plat::FileChang
     return plat::err::kSuccess;
   }
   const std::uint64_t serial = plat::standin::MachineSerial(machine);
-  std::string root;
-  {
-    std::lock_guard guard(mutex);
-    if (rootsMachine != serial || rootsCheckpoint != state.checkpoint) {
-      for (int d = 0; d < 26; ++d) roots[static_cast<std::size_t>(d)].clear();
-      rootsMachine = serial;
-      rootsCheckpoint = state.checkpoint;
-    }
-    std::string& known = roots[static_cast<std::size_t>(drive)];
-    if (known.empty()) known = Upper(CheckpointRoot(machine, drive).value_or("?"));
-    root = known;
-  }
+  const std::string root = Upper(RootOf(machine, serial, state.checkpoint, drive));
   // The product's checkpoint folders hold the engine's own data and what the library writes
-  // there: none of it is a change to undo.
-  // A move out of them or into them is recorded as any other.
-  if (root == "?" ||
+  // there: none of it is a change to undo. A move out of them or into them is recorded as any
+  // other.
+  if (root.empty() ||
       (Inside(Upper(change.path), root) &&
        (change.kind != plat::FileChangeKind::kRename || Inside(Upper(change.target), root)))) {
     return plat::err::kSuccess;
@@ -382,9 +394,13 @@ plat::Error Recorder::BeforeChange(plat::Machine& machine, const plat::FileChang
   if (state.drives == kNotUsable || (state.drives >> drive & 1) == 0 || state.checkpoint <= 0) {
     return plat::err::kSuccess;
   }
+  const std::string checkpointRoot = RootOf(machine, serial, state.checkpoint, drive);
+  if (checkpointRoot.empty()) return plat::err::kSuccess;
+  char name[16];
+  std::snprintf(name, sizeof name, "\\%06X", static_cast<unsigned>(state.checkpoint));
+  const std::string folder = checkpointRoot + name;
   std::lock_guard guard(mutex);
   DriveLog& log = logs[static_cast<std::size_t>(drive)];
-  const std::string folder = CheckpointFolder(machine, drive, state.checkpoint).value_or("");
   if (log.machine != serial || log.checkpoint != state.checkpoint || log.folder != folder) {
     log = DriveLog{serial, state.checkpoint, folder, 0, {}, 0};
   }
