@@ -93,7 +93,10 @@ bool DecodeRecords(std::string_view bytes, std::vector<LogRecord>& records, std:
       record.section = Get32(bytes, at + 1);
     } else {
       const std::uint32_t flags = Get32(bytes, at + 1);
-      record.kind = static_cast<LogKind>(flags >> kKindShift & 0xFF);
+      const std::uint32_t kind = flags >> kKindShift & 0xFF;
+      record.kind = type == 3                ? LogKind::kRenamed
+                    : kind >= 1 && kind <= 7 ? static_cast<LogKind>(kind)
+                                             : LogKind::kOther;
       record.attributes = flags & kAttributeBits;
       if (type == 2) {
         record.copy = Get32(bytes, at + 5);

@@ -36,6 +36,7 @@ enum class LogKind : std::uint8_t {
   kFolderRemoved = 6,  ///< a folder was removed
   kRenaming = 7,       ///< the entry about to be renamed, with its short name
   kRenamed = 8,        ///< a type 3 record: an entry was renamed or moved on its drive
+  kOther = 0xFF,       ///< a type 2 record of a kind this engine does not write
 };
 
 /// One record of CPC.LOG. Names are paths below the drive's root ("\DATA\A.TXT").

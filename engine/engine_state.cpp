@@ -65,10 +65,6 @@ struct ReadEngineFile {
 std::mutex lastReadMutex;
 ReadEngineFile lastRead;
 
-}  // namespace
-
-namespace {
-
 /// The recorder hears of the changes on the drives the engine monitors, and only of those.
 EngineState Published(plat::Machine& machine, EngineState state) {
   plat::standin::WatchDrives(machine, state.drives == kNotUsable ? 0 : state.drives);

@@ -109,6 +109,7 @@ void Apply(DriveLog& log, const LogRecord& record) {
       break;
     case LogKind::kSection:
     case LogKind::kRenaming:
+    case LogKind::kOther:
       break;
   }
 }

@@ -37,7 +37,8 @@ std::string Line(const krc32::LogRecord& r) {
   static const char* const kKinds[] = {"Section",       "Created",    "Content",
                                        "Deleted",       "Attributes", "FolderCreated",
                                        "FolderRemoved", "Renaming",   "Renamed"};
-  std::string line = kKinds[static_cast<int>(r.kind)];
+  const auto kind = static_cast<std::size_t>(r.kind);
+  std::string line = kind < std::size(kKinds) ? kKinds[kind] : "Other";
   line += " " + r.name;
   if (!r.second.empty()) line += " " + r.second;
   if (r.copy != 0) line += Format(" copy %u", r.copy);
@@ -148,6 +149,7 @@ void Undo(InstalledMachine& m, char letter, int number) {
         break;
       case krc32::LogKind::kSection:
       case krc32::LogKind::kRenaming:
+      case krc32::LogKind::kOther:
         break;
     }
   }
