@@ -33,14 +33,6 @@ bool IsNumber(std::string_view text) {
   return true;
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
-  }
-  return false;
-}
-
 bool IsPushButton(const Window& w) {
   std::uint32_t type = w.style & bs::kTypeMask;
   return w.kind == WindowKind::kButton && type != bs::kGroupBox;

@@ -28,6 +28,8 @@ ln -s / "$WINEPREFIX/dosdevices/z:"
 map_drives  # before the prefix is made, so that its mount manager knows them as hard disks
 wineserver -p  # one server for the whole run, not one per process
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+# No display here: windows, dialogs and message boxes are made on the null graphics driver.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$work/wineboot.log" 2>&1
 c=$WINEPREFIX/drive_c
 
 mapfile -t tests < <(wine "$program" --gtest_filter="$filter" --gtest_list_tests |
@@ -36,7 +38,7 @@ passed=0
 failed=()
 for test in "${tests[@]}"; do
   map_drives
-  rm -rf "$c/VNTL" "$c/Program Files/Tolvane" "$c/windows/TOLVANE"
+  rm -rf "$c/VNTL" "$c/Program Files/Tolvane" "$c/windows/TOLVANE" "$c/tolvane-test"
   if wine "$program" --gtest_filter="$test" ${TOLVANE_GTEST_BRIEF---gtest_brief=1} >"$work/out.txt" 2>&1; then
     passed=$((passed + 1))
     [ -z "${TOLVANE_WINE_VERBOSE:-}" ] || tr -d "\r" <"$work/out.txt"
