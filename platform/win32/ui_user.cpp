@@ -246,6 +246,7 @@ struct Box {
   bool messageBox = false;
   std::uint32_t type = 0;
   bool unscripted = false;
+  std::string caption;               ///< a message box's, kept for when it has gone
   std::vector<ScriptAction> queued;  ///< input of a progress line, for the dialog's next loop
 };
 
@@ -256,7 +257,7 @@ class ScriptedWindowsUser final : public WindowsUser {
   void DialogOpened(HWND box, int templateId, bool modal) override {
     {
       std::lock_guard guard(mutex_);
-      boxes_[box] = Box{templateId, modal, false, 0, false, {}};
+      boxes_[box] = Box{templateId, modal, false, 0, false, {}, {}};
     }
     Log(BoxName(box) + " opened" + (modal ? "" : " (modeless)") + Controls(box, false));
   }
@@ -264,7 +265,7 @@ class ScriptedWindowsUser final : public WindowsUser {
   void MessageBoxOpened(HWND box, std::uint32_t type) override {
     {
       std::lock_guard guard(mutex_);
-      boxes_[box] = Box{0, true, true, type, false, {}};
+      boxes_[box] = Box{0, true, true, type, false, TextOf(box), {}};
     }
     std::string head = BoxName(box) + " opened (" + ButtonSetName(type) + IconName(type) +
                        ((type & mb::kTopmost) ? ", topmost" : "") + ")";
@@ -446,7 +447,7 @@ class ScriptedWindowsUser final : public WindowsUser {
   static void Note(const std::string& line) { Log(line); }
 
   std::string NameOf(HWND box, const Box& record) {
-    if (record.messageBox) return "message box " + Quote(TextOf(box));
+    if (record.messageBox) return "message box " + Quote(record.caption);
     return "dialog " + std::to_string(record.templateId) + " " + Quote(TextOf(box));
   }
   std::string BoxName(HWND box) {

@@ -28,8 +28,12 @@ ln -s / "$WINEPREFIX/dosdevices/z:"
 map_drives  # before the prefix is made, so that its mount manager knows them as hard disks
 wineserver -p  # one server for the whole run, not one per process
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
-# No display here: windows, dialogs and message boxes are made on the null graphics driver.
+# No display here: windows, dialogs and message boxes are made on the null graphics driver. The
+# desktop process the prefix's first start could not open runs again on it after a new start.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$work/wineboot.log" 2>&1
+wineserver -k
+wineserver -w
+wineserver -p
 c=$WINEPREFIX/drive_c
 
 mapfile -t tests < <(wine "$program" --gtest_filter="$filter" --gtest_list_tests |
