@@ -275,3 +275,50 @@ TEST_F(LibraryDialogTest, TheLimitsDialogStoresTheDaysTheUserSets) {
 
 }  // namespace
 }  // namespace tolvane::win32_test
+
+namespace tolvane::win32_test {
+namespace {
+
+TEST_F(LibraryDialogTest, AClickOnADrivesTickBoxChoosesItForMonitoring) {
+  Script("Select Drive => click 1022 (D:) at 8; Next >\n");
+  const std::string ini = std::string(kInstallFolder) + "\\setup.ini";
+  EXPECT_EQ(CFX_GetInstallDrivesToMonitor(0, 0, ini.c_str()), kMonitored);
+  EXPECT_TRUE(Exists("D:\\VNTL\\CPS\\D.DRV"));
+  const std::string log = UiLog();
+  EXPECT_NE(log.find("dialog 110 \"Select Drive(s) to Monitor\" opened\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("  > click 1022 1 at 8 "), std::string::npos) << log;
+  EXPECT_NE(log.find("dialog 110 \"Select Drive(s) to Monitor\" ended with 1\n"), std::string::npos)
+      << log;
+}
+
+}  // namespace
+}  // namespace tolvane::win32_test
+
+namespace tolvane::win32_test {
+namespace {
+
+TEST_F(LibraryDialogTest, ARestoreThatCannotBeginSaysSoInABox) {
+  Script("Unable to begin restore => OK\n");
+  Start();
+  EXPECT_EQ(CFX_Restore(), -1);
+  const std::string log = UiLog();
+  EXPECT_NE(log.find("message box \"Tolvane Error\" opened (OK"), std::string::npos) << log;
+  EXPECT_NE(log.find("  text \"Unable to begin restore.\"\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  > press 1 \"OK\"\nmessage box \"Tolvane Error\" ended with 1\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(LibraryDialogTest, ARestoreTheUserDeclinesWritesNothing) {
+  Script("Restore your system => No\n");
+  Start();
+  CFX_PrepareRestore(0, CFX_ALL_DRIVES, 7, 0);
+  EXPECT_FALSE(Exists(std::string(kInstallFolder) + "\\CRESTORE.CMX"));
+  const std::string log = UiLog();
+  EXPECT_NE(log.find("  > script line 1: Restore your system => No\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unscripted"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tolvane::win32_test
