@@ -240,6 +240,50 @@ bool IsMessageBoxIcon(HWND control) {
   return ClassOf(control) == "static" && (Style(control) & SS_ICON) != 0;
 }
 
+// Every copy of the backend in the process (the program's, each DLL's) reads the same script,
+// so a line one copy used is used for all: the numbers of the used lines are kept in the
+// process's environment, which the copies share.
+// The variable is named after the process: a program it starts inherits its environment but
+// has used no line.
+const std::string& UsedVariable() {
+  static const std::string name =
+      "TOLVANE_UI_SCRIPT_USED_" + std::to_string(::GetCurrentProcessId());
+  return name;
+}
+
+std::string UsedLines() {
+  char buffer[32768] = {};
+  const DWORD length = ::GetEnvironmentVariableA(UsedVariable().c_str(), buffer, sizeof buffer);
+  return length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+bool IsListed(const std::string& used, std::size_t number) {
+  return ("," + used + ",").find("," + std::to_string(number) + ",") != std::string::npos;
+}
+
+/// A process-wide lock of the used lines, named after the process.
+HANDLE UsedLinesMutex() {
+  static HANDLE mutex = ::CreateMutexA(
+      nullptr, FALSE, ("TolvaneUiScript-" + std::to_string(::GetCurrentProcessId())).c_str());
+  return mutex;
+}
+
+/// Takes the line for a box unless some copy used it before; true when it was free.
+bool Claim(ScriptLine& line) {
+  if (line.used) return false;
+  HANDLE mutex = UsedLinesMutex();
+  if (mutex != nullptr) ::WaitForSingleObject(mutex, INFINITE);
+  std::string used = UsedLines();
+  const bool free = !IsListed(used, line.number);
+  if (free) {
+    used += (used.empty() ? "" : ",") + std::to_string(line.number);
+    ::SetEnvironmentVariableA(UsedVariable().c_str(), used.c_str());
+  }
+  if (mutex != nullptr) ::ReleaseMutex(mutex);
+  line.used = true;
+  return free;
+}
+
 struct Box {
   int templateId = 0;
   bool modal = true;
@@ -253,6 +297,24 @@ struct Box {
 class ScriptedWindowsUser final : public WindowsUser {
  public:
   explicit ScriptedWindowsUser(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+
+  void Add(std::vector<ScriptLine> lines) {
+    std::lock_guard guard(mutex_);
+    for (ScriptLine& line : lines) lines_.push_back(std::move(line));
+  }
+  std::size_t LastNumber() {
+    std::lock_guard guard(mutex_);
+    return lines_.empty() ? 0 : lines_.back().number;
+  }
+  std::vector<std::string> Unused() {
+    std::lock_guard guard(mutex_);
+    const std::string used = UsedLines();
+    std::vector<std::string> unused;
+    for (const ScriptLine& line : lines_) {
+      if (!IsListed(used, line.number)) unused.push_back(line.source);
+    }
+    return unused;
+  }
 
   void DialogOpened(HWND box, int templateId, bool modal) override {
     {
@@ -303,14 +365,13 @@ class ScriptedWindowsUser final : public WindowsUser {
       if (it == active_.end()) {
         std::size_t found = lines_.size();
         for (std::size_t i = 0; i < lines_.size() && found == lines_.size(); ++i) {
-          if (!lines_[i].used && !lines_[i].progressAt && Matches(lines_[i], texts)) found = i;
+          if (!lines_[i].progressAt && Matches(lines_[i], texts) && Claim(lines_[i])) found = i;
         }
         if (found == lines_.size()) {
           guard.unlock();
           Unscripted(box, texts);
           return true;
         }
-        lines_[found].used = true;
         unscriptedRun_ = 0;
         lastUnscripted_.clear();
         it = active_.emplace(box, Active{found, 0, false, 0}).first;
@@ -358,10 +419,10 @@ class ScriptedWindowsUser final : public WindowsUser {
     auto record = boxes_.find(box);
     if (record == boxes_.end() || record->second.messageBox) return;
     for (ScriptLine& line : lines_) {
-      if (line.used || !line.progressAt || position < *line.progressAt || !Matches(line, texts)) {
+      if (!line.progressAt || position < *line.progressAt || !Matches(line, texts) ||
+          !Claim(line)) {
         continue;
       }
-      line.used = true;
       Note("  > script line " + std::to_string(line.number) + " at " + std::to_string(position) +
            ": " + line.source);
       // The input reaches the dialog when its work next takes messages, as a click would.
@@ -874,10 +935,15 @@ class ScriptedWindowsUser final : public WindowsUser {
   std::_Exit(kScriptExitCode);
 }
 
-WindowsUser* LoadScriptedUser() {
+std::string ScriptPath() {
   char path[MAX_PATH] = {};
   const DWORD length = ::GetEnvironmentVariableA("TOLVANE_UI_SCRIPT", path, sizeof path);
-  if (length == 0 || length >= sizeof path) return nullptr;
+  return length < sizeof path ? std::string(path, length) : std::string();
+}
+
+/// The text of the script file, which must be a regular file of at most 1 MB; the process ends
+/// when it is not.
+std::string ReadScript(const char* path) {
   HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) ScriptFails(std::string(path) + " cannot be read");
@@ -898,17 +964,78 @@ WindowsUser* LoadScriptedUser() {
       size == 0 || (::ReadFile(file, text.data(), size, &read, nullptr) && read == size);
   ::CloseHandle(file);
   if (!ok) ScriptFails(std::string(path) + " cannot be read");
-  std::vector<ScriptLine> lines;
-  std::string error;
-  if (!standin::ParseScript(text, 0, lines, error)) ScriptFails(std::string(path) + " " + error);
-  return new ScriptedWindowsUser(std::move(lines));
+  return text;
+}
+
+struct UserSlot {
+  std::mutex mutex;
+  ScriptedWindowsUser* user = nullptr;
+};
+UserSlot& Slot() {
+  static UserSlot* slot = new UserSlot();
+  return *slot;
+}
+
+/// The scripted user, loaded the first time TOLVANE_UI_SCRIPT is found set.
+ScriptedWindowsUser* LoadedUser() {
+  UserSlot& slot = Slot();
+  std::lock_guard guard(slot.mutex);
+  if (slot.user == nullptr) {
+    const std::string path = ScriptPath();
+    if (path.empty()) return nullptr;
+    std::vector<ScriptLine> lines;
+    std::string error;
+    if (!standin::ParseScript(ReadScript(path.c_str()), 0, lines, error)) {
+      ScriptFails(path + " " + error);
+    }
+    slot.user = new ScriptedWindowsUser(std::move(lines));
+  }
+  return slot.user;
 }
 
 }  // namespace
 
 WindowsUser* WindowsUser::Get() {
-  static WindowsUser* user = LoadScriptedUser();
-  return user;
+  return LoadedUser();
+}
+
+bool AddScriptLines(std::string_view text, std::string& error) {
+  ScriptedWindowsUser* user = LoadedUser();
+  const std::string path = ScriptPath();
+  std::string script = path.empty() ? std::string() : ReadScript(path.c_str());
+  std::vector<ScriptLine> lines;
+  const std::size_t before = user ? user->LastNumber() : 0;
+  std::size_t count = 0;
+  for (char c : script) count += c == '\n' ? 1 : 0;
+  const std::size_t last = script.empty() ? 0 : count + (script.back() == '\n' ? 0 : 1);
+  if (!standin::ParseScript(text, std::max(before, last), lines, error)) return false;
+  // The other copies of the backend read the script when they first need a user: the lines
+  // go into a script of the process's own, named in its environment.
+  if (!script.empty() && script.back() != '\n') script += '\n';
+  script += text;
+  auto& machine = static_cast<Win32Machine&>(CurrentMachine());
+  const std::string own =
+      machine.folder() + "\\run\\script-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+  HANDLE file = ::CreateFileA(own.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool ok =
+      file != INVALID_HANDLE_VALUE &&
+      ::WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr) &&
+      written == script.size();
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  if (!ok) {
+    error = own + " cannot be written";
+    return false;
+  }
+  ::SetEnvironmentVariableA("TOLVANE_UI_SCRIPT", own.c_str());
+  if (user != nullptr) user->Add(std::move(lines));
+  return true;
+}
+
+std::vector<std::string> UnusedScriptLines() {
+  ScriptedWindowsUser* user = LoadedUser();
+  return user != nullptr ? user->Unused() : std::vector<std::string>();
 }
 
 }  // namespace plat::win32

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/win32/windows_api.h"
 
@@ -42,6 +44,14 @@ class WindowsUser {
   virtual void TextChanged(HWND window) = 0;
   virtual void Beep(std::uint32_t type) = 0;
 };
+
+/// Adds lines of script after those there (those of TOLVANE_UI_SCRIPT first): for this copy of
+/// the backend at once, for the others (a DLL's) when they first need a user, through a script
+/// file of the process's own in the machine folder's run folder, which TOLVANE_UI_SCRIPT then
+/// names. False, with `error` naming the first bad line, when a line cannot be read.
+bool AddScriptLines(std::string_view lines, std::string& error);
+/// The lines of the script that no copy of the backend has used so far.
+std::vector<std::string> UnusedScriptLines();
 
 /// The message posted to a dialog when the scripted user queued input for it.
 UINT QueuedInputMessage();
