@@ -1,7 +1,7 @@
 // The front-end API on Windows. The machine is the system itself: opening one names the
 // machine folder (as TOLVANE_MACHINE does) and gives a handle on the process's one machine,
-// which closing leaves as it is. The person at the screen answers unless a script does; there
-// is no terminal user, and drives, disks and the clock are the system's.
+// which closing leaves as it is. The person at the screen answers unless a script does (the
+// front end's terminal user is that person); drives, disks and the clock are the system's.
 #include "platform/front_end.h"
 
 #include "platform/standin/time_zone.h"
@@ -93,8 +93,10 @@ bool TerminalAvailable() {
   return false;
 }
 
+// The person at the screen answers the system's dialogs and boxes: there is nobody to put in
+// front of the machine, only a script to keep out.
 bool InstallTerminalUser() {
-  return false;
+  return true;
 }
 
 void RemoveTerminalUser() {}

@@ -196,6 +196,9 @@ INT_PTR CALLBACK DialogStub(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (WindowsUser* user = WindowsUser::Get()) user->RunQueuedInput(window);
     return TRUE;
   }
+  if (message == WM_DESTROY && !record->modal) {
+    if (WindowsUser* user = WindowsUser::Get()) user->Closed(window, std::nullopt);
+  }
   INT_PTR result = CallPlatform(record->procedure, window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     ::RemovePropA(window, kDialogProp);
@@ -413,6 +416,7 @@ struct PendingBox {
   std::uint32_t type = 0;
   HWND box = nullptr;
   HHOOK hook = nullptr;
+  bool told = false;  ///< the scripted user knows of the box
 };
 thread_local PendingBox* pendingBox = nullptr;
 
@@ -422,6 +426,11 @@ VOID CALLBACK MessageBoxIdle(HWND box, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(box, id);
   WindowsUser* user = WindowsUser::Get();
   if (user == nullptr) return;
+  // Told when it first waits for input: by then the box has its default button and focus.
+  if (pendingBox != nullptr && pendingBox->box == box && !pendingBox->told) {
+    pendingBox->told = true;
+    user->MessageBoxOpened(box, pendingBox->type);
+  }
   std::optional<std::uint32_t> waitMs;
   if (user->Idle(box, waitMs)) {
     waitMs = 0;
@@ -436,10 +445,7 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && pending->box == nullptr &&
       ClassOf(reinterpret_cast<HWND>(wParam)) == "#32770") {
     pending->box = reinterpret_cast<HWND>(wParam);
-    if (WindowsUser* user = WindowsUser::Get()) {
-      user->MessageBoxOpened(pending->box, pending->type);
-      ::SetTimer(pending->box, kScriptTimerId, 0, &MessageBoxIdle);
-    }
+    ::SetTimer(pending->box, kScriptTimerId, 0, &MessageBoxIdle);
   }
   return ::CallNextHookEx(pending->hook, code, wParam, lParam);
 }
@@ -794,7 +800,7 @@ class WindowsUi final : public Ui {
     const int result = ::MessageBoxA(H(owner), body.c_str(), title.c_str(), type);
     pendingBox = outer;
     if (pending.hook != nullptr) ::UnhookWindowsHookEx(pending.hook);
-    if (pending.box != nullptr) user->Closed(pending.box, result);
+    if (pending.told) user->Closed(pending.box, result);
     return result;
   }
 

@@ -35,6 +35,10 @@ wineserver -k
 wineserver -w
 wineserver -p
 c=$WINEPREFIX/drive_c
+# Nobody sits at the screen: a box no test scripts gets its cancel path (and is logged) instead
+# of waiting for ever. A test names its own script before its first box.
+: >"$work/no-answers.txt"
+export TOLVANE_UI_SCRIPT="Z:$work/no-answers.txt"
 
 mapfile -t tests < <(wine "$program" --gtest_filter="$filter" --gtest_list_tests |
   tr -d '\r' | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}')
