@@ -168,7 +168,10 @@ TEST_F(UiTest, AMessageBoxIsAnsweredOrGetsItsCancelPath) {
   EXPECT_EQ(ui().MessageBox(plat::HWnd::kNone, "Saved.", "Tolvane", plat::mb::kOk), plat::id::kOk);
   const std::string log = UiLog();
   for (const char* part : {"message box \"Tolvane\" opened (Yes/No/Cancel, question)\n"
-                           "  text \"Proceed with it?\"\n",
+                           "  text \"Proceed with it?\"\n"
+                           "  button 6 \"&Yes\" default focus\n"
+                           "  button 7 \"&No\"\n"
+                           "  button 2 \"Cancel\"\n",
                            "  > script line 1: Proceed => No\n  > press 7 \"&No\"\nmessage box "
                            "\"Tolvane\" ended with 7\n",
                            "  ! unscripted: cancel path\n  > press 7 \"&No\"\n"
