@@ -71,8 +71,7 @@ IdleAnswer ScriptedUser::Idle(HWnd box) {
         return Unscripted(box, texts);
       }
       lines_[found].used = true;
-      unscriptedRun_ = 0;
-      lastUnscripted_.clear();
+      unscripted_.Reset();
       it = active_.emplace(box, Active{found, 0, false, std::nullopt}).first;
       hands_.Note("  > script line " + std::to_string(lines_[found].number) + ": " +
                   lines_[found].source);
@@ -156,21 +155,12 @@ IdleAnswer ScriptedUser::Unscripted(HWnd box, const std::vector<std::string>& te
   int run = 0;
   {
     std::lock_guard guard(mutex_);
-    unscriptedRun_ = identity == lastUnscripted_ ? unscriptedRun_ + 1 : 1;
-    lastUnscripted_ = identity;
-    run = unscriptedRun_;
+    run = unscripted_.Count(identity);
   }
   if (run >= kLoopLimit) {
-    std::string name = BoxName(desktop_, box);
     hands_.Note("  ! the same unscripted box came back " + std::to_string(run) +
                 " times in a row: the process ends");
-    std::fprintf(stderr,
-                 "machine: %s came back unscripted %d times in a row (a loop waiting for the "
-                 "world to change); ending the process\n",
-                 name.c_str(), run);
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::_Exit(kLoopExitCode);
+    EndUnscriptedLoop(BoxName(desktop_, box), run);
   }
   if (auto record = desktop_.BoxOf(box)) record->unscripted = true;
   hands_.CancelPath(box, true);

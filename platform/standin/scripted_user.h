@@ -38,9 +38,9 @@ class Desktop;
 class ScriptedUser final : public UiUser {
  public:
   /// Boxes coming back unscripted this many times in a row end the process.
-  static constexpr int kLoopLimit = 20;
+  static constexpr int kLoopLimit = kUnscriptedLoopLimit;
   /// Exit code of a process ended that way.
-  static constexpr int kLoopExitCode = 71;
+  static constexpr int kLoopExitCode = kUnscriptedLoopExitCode;
   /// The largest script file read (1 MB): far more than any session answers.
   static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 
@@ -77,8 +77,7 @@ class ScriptedUser final : public UiUser {
   std::mutex mutex_;
   std::vector<ScriptLine> lines_;
   std::map<HWnd, Active> active_;
-  std::string lastUnscripted_;
-  int unscriptedRun_ = 0;
+  UnscriptedRun unscripted_;
 };
 
 }  // namespace plat::standin

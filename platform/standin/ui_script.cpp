@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/standin/ini_text.h"
+#include "platform/ui_messages.h"
 
 namespace plat::standin {
 
@@ -270,6 +271,75 @@ std::string Quote(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+namespace {
+
+std::string IconName(std::uint32_t type) {
+  switch (type & mb::kIconMask) {
+    case mb::kIconStop:
+      return "stop";
+    case mb::kIconQuestion:
+      return "question";
+    case mb::kIconExclamation:
+      return "exclamation";
+    case mb::kIconInformation:
+      return "information";
+  }
+  return "";
+}
+
+std::string ButtonSetName(std::uint32_t type) {
+  switch (type & mb::kTypeMask) {
+    case mb::kOkCancel:
+      return "OK/Cancel";
+    case mb::kAbortRetryIgnore:
+      return "Abort/Retry/Ignore";
+    case mb::kYesNoCancel:
+      return "Yes/No/Cancel";
+    case mb::kYesNo:
+      return "Yes/No";
+    case mb::kRetryCancel:
+      return "Retry/Cancel";
+  }
+  return "OK";
+}
+
+}  // namespace
+
+std::string MessageBoxKind(std::uint32_t type) {
+  std::string kind = ButtonSetName(type);
+  if (std::string icon = IconName(type); !icon.empty()) kind += ", " + icon;
+  if (type & mb::kTopmost) kind += ", topmost";
+  return kind;
+}
+
+std::string WithoutAmpersands(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" is one '&'
+    out += caption[i];
+  }
+  return out;
+}
+
+bool IsNumber(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+void EndUnscriptedLoop(std::string_view boxName, int run) {
+  std::fprintf(stderr,
+               "machine: %.*s came back unscripted %d times in a row (a loop waiting for the "
+               "world to change); ending the process\n",
+               static_cast<int>(boxName.size()), boxName.data(), run);
+  std::fflush(stderr);
+  std::fflush(stdout);
+  std::_Exit(kUnscriptedLoopExitCode);
 }
 
 bool ParseScript(std::string_view text, std::size_t lastNumber, std::vector<ScriptLine>& lines,

@@ -55,6 +55,41 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view text, std::string& er
 /// false with `error` naming the first bad line, and nothing added.
 bool ParseScript(std::string_view text, std::size_t lastNumber, std::vector<ScriptLine>& lines,
                  std::string& error);
+/// A message box's kind as the transcript names it: its buttons, its icon, and whether it is
+/// topmost ("Retry/Cancel, exclamation", "OK", "Yes/No, question, topmost").
+std::string MessageBoxKind(std::uint32_t type);
+/// A button's caption without its '&' marks ("&&" stands for one '&').
+std::string WithoutAmpersands(std::string_view caption);
+/// Whether a button named in a script is a number (a control id) rather than a caption.
+bool IsNumber(std::string_view text);
+
+/// The same unscripted box coming back this many times in a row ends the process (a loop
+/// waiting for the world to change), with this exit code.
+inline constexpr int kUnscriptedLoopLimit = 20;
+inline constexpr int kUnscriptedLoopExitCode = 71;
+/// Counts how many times in a row the same unscripted box came back.
+class UnscriptedRun {
+ public:
+  /// The box (its name and texts, as one identity) came back unscripted: the run's length.
+  int Count(const std::string& identity) {
+    run_ = identity == last_ ? run_ + 1 : 1;
+    last_ = identity;
+    return run_;
+  }
+  /// A script line answered a box: the run is broken.
+  void Reset() {
+    run_ = 0;
+    last_.clear();
+  }
+
+ private:
+  std::string last_;
+  int run_ = 0;
+};
+/// Ends the process for a box that came back unscripted `run` times in a row: says so on
+/// standard error, naming the box, and exits with kUnscriptedLoopExitCode.
+[[noreturn]] void EndUnscriptedLoop(std::string_view boxName, int run);
+
 /// Text in double quotes, with \\, \", \n, \r, \t and \xHH for other control characters.
 std::string Quote(std::string_view text);
 /// Seconds as a script and the transcript write them: "2", "0.250".

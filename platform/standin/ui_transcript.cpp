@@ -9,36 +9,6 @@ namespace plat::standin {
 
 namespace {
 
-std::string IconName(std::uint32_t type) {
-  switch (type & mb::kIconMask) {
-    case mb::kIconStop:
-      return "stop";
-    case mb::kIconQuestion:
-      return "question";
-    case mb::kIconExclamation:
-      return "exclamation";
-    case mb::kIconInformation:
-      return "information";
-  }
-  return "";
-}
-
-std::string ButtonSetName(std::uint32_t type) {
-  switch (type & mb::kTypeMask) {
-    case mb::kOkCancel:
-      return "OK/Cancel";
-    case mb::kAbortRetryIgnore:
-      return "Abort/Retry/Ignore";
-    case mb::kYesNoCancel:
-      return "Yes/No/Cancel";
-    case mb::kYesNo:
-      return "Yes/No";
-    case mb::kRetryCancel:
-      return "Retry/Cancel";
-  }
-  return "OK";
-}
-
 // One control: its kind, id, text and state.
 std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox) {
   std::string line = "  ";
@@ -147,11 +117,7 @@ std::string DescribeOpened(Desktop& desktop, HWnd dialog) {
   if (!box) return {};
   std::string out = BoxName(desktop, dialog) + " opened";
   if (box->messageBox) {
-    std::string icon = IconName(box->mbType);
-    out += " (" + ButtonSetName(box->mbType);
-    if (!icon.empty()) out += ", " + icon;
-    if (box->mbType & mb::kTopmost) out += ", topmost";
-    out += ")";
+    out += " (" + MessageBoxKind(box->mbType) + ")";
   } else if (!box->modal) {
     out += " (modeless)";
   }

@@ -747,7 +747,6 @@ class WindowsUi final : public Ui {
       if (user != nullptr) user->DialogOpened(dialog, record.templateId, true);
       RunModalLoop(dialog, record, user);
     }
-    if (user != nullptr && !record.ended) record.result = -1;  // the loop saw WM_QUIT
     if (user != nullptr) user->Closed(dialog, record.result);
     if (disableOwner) ::EnableWindow(ownerWindow, TRUE);
     ::DestroyWindow(dialog);
@@ -939,8 +938,10 @@ class WindowsUi final : public Ui {
     return &CallSystemProcedure;
   }
 
+  /// Runs until EndDialog, WM_QUIT (posted again for the loop outside; the dialog then ends
+  /// with 0, as the system's own dialog boxes do) or the dialog's destruction.
   static void RunModalLoop(HWND dialog, DialogRecord& record, WindowsUser* user) {
-    while (!record.ended) {
+    while (!record.ended && ::IsWindow(dialog)) {
       MSG message{};
       if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -22,10 +22,12 @@
 namespace plat::win32 {
 
 using standin::ContainsNoCase;
+using standin::IsNumber;
 using standin::Quote;
 using standin::ScriptAction;
 using standin::ScriptLine;
 using standin::Seconds;
+using standin::WithoutAmpersands;
 
 UINT QueuedInputMessage() {
   static const UINT message = ::RegisterWindowMessageA("TolvaneScriptedInput");
@@ -35,8 +37,6 @@ UINT QueuedInputMessage() {
 namespace {
 
 constexpr int kScriptExitCode = 70;
-constexpr int kLoopLimit = 20;
-constexpr int kLoopExitCode = 71;
 constexpr DWORD kMaxScriptBytes = 1024 * 1024;
 
 std::string TextOf(HWND window) {
@@ -70,53 +70,6 @@ std::vector<HWND> Children(HWND box) {
     children.push_back(child);
   }
   return children;
-}
-
-std::string WithoutAmpersands(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '&') out += c;
-  }
-  return out;
-}
-
-bool IsNumber(std::string_view text) {
-  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-std::string IconName(std::uint32_t type) {
-  switch (type & mb::kIconMask) {
-    case mb::kIconStop:
-      return ", stop";
-    case mb::kIconQuestion:
-      return ", question";
-    case mb::kIconExclamation:
-      return ", exclamation";
-    case mb::kIconInformation:
-      return ", information";
-  }
-  return "";
-}
-
-std::string ButtonSetName(std::uint32_t type) {
-  switch (type & mb::kTypeMask) {
-    case mb::kOkCancel:
-      return "OK/Cancel";
-    case mb::kAbortRetryIgnore:
-      return "Abort/Retry/Ignore";
-    case mb::kYesNoCancel:
-      return "Yes/No/Cancel";
-    case mb::kYesNo:
-      return "Yes/No";
-    case mb::kRetryCancel:
-      return "Retry/Cancel";
-  }
-  return "OK";
 }
 
 std::string Entries(HWND control, UINT countMessage, UINT lengthMessage, UINT textMessage,
@@ -329,8 +282,7 @@ class ScriptedWindowsUser final : public WindowsUser {
       std::lock_guard guard(mutex_);
       boxes_[box] = Box{0, true, true, type, false, TextOf(box), {}};
     }
-    std::string head = BoxName(box) + " opened (" + ButtonSetName(type) + IconName(type) +
-                       ((type & mb::kTopmost) ? ", topmost" : "") + ")";
+    std::string head = BoxName(box) + " opened (" + standin::MessageBoxKind(type) + ")";
     Log(head + Controls(box, true));
   }
 
@@ -372,8 +324,7 @@ class ScriptedWindowsUser final : public WindowsUser {
           Unscripted(box, texts);
           return true;
         }
-        unscriptedRun_ = 0;
-        lastUnscripted_.clear();
+        unscripted_.Reset();
         it = active_.emplace(box, Active{found, 0, false, 0}).first;
         Note("  > script line " + std::to_string(lines_[found].number) + ": " +
              lines_[found].source);
@@ -654,22 +605,13 @@ class ScriptedWindowsUser final : public WindowsUser {
     int run = 0;
     {
       std::lock_guard guard(mutex_);
-      unscriptedRun_ = identity == lastUnscripted_ ? unscriptedRun_ + 1 : 1;
-      lastUnscripted_ = identity;
-      run = unscriptedRun_;
+      run = unscripted_.Count(identity);
       if (auto it = boxes_.find(box); it != boxes_.end()) it->second.unscripted = true;
     }
-    if (run >= kLoopLimit) {
-      const std::string name = BoxName(box);
+    if (run >= standin::kUnscriptedLoopLimit) {
       Note("  ! the same unscripted box came back " + std::to_string(run) +
            " times in a row: the process ends");
-      std::fprintf(stderr,
-                   "machine: %s came back unscripted %d times in a row (a loop waiting for the "
-                   "world to change); ending the process\n",
-                   name.c_str(), run);
-      std::fflush(stderr);
-      std::fflush(stdout);
-      std::_Exit(kLoopExitCode);
+      standin::EndUnscriptedLoop(BoxName(box), run);
     }
     CancelPath(box, true);
   }
@@ -925,8 +867,7 @@ class ScriptedWindowsUser final : public WindowsUser {
   std::vector<ScriptLine> lines_;
   std::map<HWND, Box> boxes_;
   std::map<HWND, Active> active_;
-  std::string lastUnscripted_;
-  int unscriptedRun_ = 0;
+  standin::UnscriptedRun unscripted_;
 };
 
 [[noreturn]] void ScriptFails(const std::string& why) {

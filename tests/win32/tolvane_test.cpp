@@ -30,7 +30,7 @@ class TolvaneTest : public InstalledProduct {
     EXPECT_EQ(CFX_NewCheckpoint("Installed", CFX_ALL_DRIVES, 1, 0, 0), CFX_OK);
     CFX_UnlockDrives(CFX_ALL_DRIVES);
     CFX_RelNewChkptMutex();
-    ASSERT_EQ(CFX_Terminate(), 0);
+    ASSERT_EQ(CFX_Terminate(), 0);  // before tolvane.exe starts it in its own process
   }
 
   /// Runs tolvane.exe with `arguments` on the machine folder; its output (standard output and

@@ -199,21 +199,8 @@ TEST_F(UiTest, AThreadTimerTicksThroughTheMessageLoopUntilKilled) {
   EXPECT_FALSE(ui().KillTimer(plat::HWnd::kNone, timer));
 }
 
-class LibraryDialogTest : public UiTest {
- protected:
-  void TearDown() override {
-    if (started_) {
-      EXPECT_EQ(CFX_Terminate(), 0);
-    }
-  }
-  void Start() {
-    ASSERT_EQ(CFX_Initialize(nullptr), 0);
-    started_ = true;
-  }
-
- private:
-  bool started_ = false;
-};
+/// The library's dialogs, through cfx.dll.
+using LibraryDialogTest = UiTest;
 
 TEST_F(LibraryDialogTest, TheDescriptionOfANewCheckpointIsTypedInItsDialog) {
   Script("New Checkpoint => set 1016 Before the update; OK\nNew Checkpoint => Cancel\n");
