@@ -94,9 +94,25 @@ std::string Entries(HWND control, UINT countMessage, UINT lengthMessage, UINT te
   return head;
 }
 
-std::string ListViewRows(HWND list, std::string& lines) {
+/// The text of a list view's row in a column (sub-item), up to 255 characters.
+std::string ListViewText(HWND list, int row, int column) {
+  char text[256] = {};
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+/// How many columns a list view has (its header's items).
+int ListViewColumns(HWND list) {
   HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
-  const int columns = header ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  return header ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+std::string ListViewRows(HWND list, std::string& lines) {
+  const int columns = ListViewColumns(list);
   const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   for (int c = 0; c < columns; ++c) {
     char text[256] = {};
@@ -116,16 +132,7 @@ std::string ListViewRows(HWND list, std::string& lines) {
     const auto state = static_cast<std::uint32_t>(::SendMessageA(
         list, LVM_GETITEMSTATE, static_cast<WPARAM>(r), LVIS_STATEIMAGEMASK | LVIS_SELECTED));
     lines += "\n    row " + std::to_string(r) + " state " + std::to_string((state >> 12) & 0xF);
-    for (int c = 0; c < std::max(columns, 1); ++c) {
-      char text[256] = {};
-      LVITEMA item{};
-      item.iSubItem = c;
-      item.pszText = text;
-      item.cchTextMax = sizeof text;
-      ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(r),
-                     reinterpret_cast<LPARAM>(&item));
-      lines += " " + Quote(text);
-    }
+    for (int c = 0; c < std::max(columns, 1); ++c) lines += " " + Quote(ListViewText(list, r, c));
     if (state & LVIS_SELECTED) lines += " selected";
   }
   return " " + std::to_string(columns) + " columns, " + std::to_string(rows) + " rows";
@@ -660,19 +667,10 @@ class ScriptedWindowsUser final : public WindowsUser {
   /// whose index it is; -1 for none.
   static int FindRow(HWND list, const std::string& entry) {
     const int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
-    const int columns =
-        header ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+    const int columns = ListViewColumns(list);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < std::max(columns, 1); ++c) {
-        char text[256] = {};
-        LVITEMA item{};
-        item.iSubItem = c;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(r),
-                       reinterpret_cast<LPARAM>(&item));
-        if (ContainsNoCase(text, entry)) return r;
+        if (ContainsNoCase(ListViewText(list, r, c), entry)) return r;
       }
     }
     if (IsNumber(entry)) {
@@ -797,14 +795,8 @@ class ScriptedWindowsUser final : public WindowsUser {
       Note("  ! " + std::string(verb) + " " + std::to_string(id) + ": no row " + Quote(entry));
       return;
     }
-    char text[256] = {};
-    LVITEMA item{};
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                   reinterpret_cast<LPARAM>(&item));
     Note("  > " + std::string(verb) + " " + std::to_string(id) + " " + std::to_string(row) +
-         " at " + std::to_string(x) + " " + Quote(text));
+         " at " + std::to_string(x) + " " + Quote(ListViewText(list, row, 0)));
     ::SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
     RECT bounds{};
     bounds.left = LVIR_BOUNDS;
