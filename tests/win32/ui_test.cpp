@@ -1,13 +1,15 @@
 // The user interface on the system's windows: a dialog made from a template and answered by
 // the scripted user, a message box answered or given its cancel path, a thread timer ticking
 // through a message loop, and the library's own dialogs (the checkpoint's description, the
-// removal's progress, the drive limits) answered the same way through cfx.dll. Each test runs
+// removal's progress, the drive limits, the space monitor's question before a discard, the
+// drive selection, the restore's boxes) answered the same way through cfx.dll. Each test runs
 // in a process of its own, so that the script it names is the one both copies of the backend
 // (the program's and the DLL's) read when they first need a user.
 #include <cfx.h>
 
 #include <string>
 
+#include "platform/threads.h"
 #include "platform/ui.h"
 #include "tests/win32/installed_product.h"
 
@@ -200,7 +202,35 @@ TEST_F(UiTest, AThreadTimerTicksThroughTheMessageLoopUntilKilled) {
 }
 
 /// The library's dialogs, through cfx.dll.
-using LibraryDialogTest = UiTest;
+class LibraryDialogTest : public UiTest {
+ protected:
+  /// For the space monitor's question before it discards: checkpoints 8 and 9 hold 2 MB of data
+  /// each on D: (real bytes on the drive's folder), 10 is current, and D:'s checkpoint space limit
+  /// of 3 MB is exceeded by about 1 MB, which the discard of the oldest, 8, makes up. Unless
+  /// `withTimer`, the library's timer is killed before the limit is set, so that the check runs
+  /// once, on this thread, through the export.
+  void OverTheSpaceLimitOnD(bool withTimer = false) {
+    Start();
+    CFX_GetNewChkptMutex(0xFFFFFFFFu);
+    ASSERT_EQ(CFX_LockDrives(CFX_ALL_DRIVES), CFX_OK);
+    for (const char* description : {"first", "second", "third"}) {
+      ASSERT_EQ(CFX_NewCheckpoint(description, CFX_ALL_DRIVES, 1, 0, 0), CFX_OK);
+    }
+    CFX_UnlockDrives(CFX_ALL_DRIVES);
+    CFX_RelNewChkptMutex();
+    for (const char* folder : {"D:\\VNTL\\CPS\\000008", "D:\\VNTL\\CPS\\000009"}) {
+      Write(std::string(folder) + "\\DATA.BIN", std::string(2 << 20, 'd'));
+    }
+    ASSERT_NE(CFX_GetCheckpoints(), nullptr);
+    if (!withTimer) CFX_KillTimer();
+    ASSERT_EQ(CFX_SetKeepDays(0), 0);  // the checkpoints are minutes old
+    ASSERT_EQ(CFX_SetDiscardWarning(1), 0);
+    const CFX_DriveLimits noLimit{0, CFX_LIMIT_UNSET};
+    ASSERT_EQ(CFX_SetDriveLimits(2, &noLimit), 0);
+    const CFX_DriveLimits threeMB{0, 3 * 1024};
+    ASSERT_EQ(CFX_SetDriveLimits(3, &threeMB), 0);
+  }
+};
 
 TEST_F(LibraryDialogTest, TheDescriptionOfANewCheckpointIsTypedInItsDialog) {
   Script("New Checkpoint => set 1016 Before the update; OK\nNew Checkpoint => Cancel\n");
@@ -307,6 +337,72 @@ TEST_F(LibraryDialogTest, ARestoreTheUserDeclinesWritesNothing) {
   EXPECT_FALSE(Exists(std::string(kInstallFolder) + "\\CRESTORE.CMX"));
   const std::string log = UiLog();
   EXPECT_NE(log.find("  > script line 1: Restore your system => No\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unscripted"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tolvane::win32_test
+
+namespace tolvane::win32_test {
+namespace {
+
+TEST_F(LibraryDialogTest, TheSpaceMonitorsDiscardTakesTheOldestCheckpointOffTheDrive) {
+  Script("Confirm Discard => Discard\n");
+  OverTheSpaceLimitOnD();
+  CheckSpaceOnDrives();
+  EXPECT_TRUE(Exists("D:\\VNTL\\CPS\\000008.XXX\\CPC.HDR"));
+  EXPECT_FALSE(Exists("D:\\VNTL\\CPS\\000008"));
+  EXPECT_TRUE(Exists("D:\\VNTL\\CPS\\000009\\DATA.BIN"));
+  EXPECT_TRUE(Exists("C:\\VNTL\\CPS\\000008")) << "C: keeps it";
+  const std::string log = UiLog();
+  EXPECT_NE(log.find("dialog 102 \"Tolvane - Confirm Discard\" opened\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("drive D: has exceeded your Drive Space Limit for that drive."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("will discard the following Checkpoints: 8\""), std::string::npos) << log;
+  EXPECT_NE(log.find("  > press 1012 \"Discard\"\ndialog 102 \"Tolvane - Confirm Discard\" ended"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("unscripted"), std::string::npos) << log;
+}
+
+TEST_F(LibraryDialogTest, ChangeLimitsAtTheSpaceMonitorsQuestionDiscardsNothing) {
+  Script("Confirm Discard => Change Limits\nChange Drive Limits => Cancel\n");
+  OverTheSpaceLimitOnD();
+  CheckSpaceOnDrives();
+  for (const char* folder : {"D:\\VNTL\\CPS\\000008\\DATA.BIN", "D:\\VNTL\\CPS\\000009\\DATA.BIN",
+                             "C:\\VNTL\\CPS\\000008"}) {
+    EXPECT_TRUE(Exists(folder)) << folder;
+  }
+  EXPECT_FALSE(Exists("D:\\VNTL\\CPS\\000008.XXX"));
+  const std::string log = UiLog();
+  EXPECT_NE(log.find("  > press 1011 \"Change Limits\"\n"
+                     "dialog 102 \"Tolvane - Confirm Discard\" ended with 1011\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("dialog 103 \"Change Drive Limits\" opened\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("unscripted"), std::string::npos) << log;
+}
+
+// The same question asked on the library's timer thread, which runs the check on its own
+// ticks (the system's thread timer): the test waits for the discard's end, 30 s at most.
+TEST_F(LibraryDialogTest, TheTimersSpaceCheckAsksAndDiscardsOnItsOwnThread) {
+  Script("Confirm Discard => Discard\n");
+  OverTheSpaceLimitOnD(true);
+  const auto discarded = [&] {
+    return Exists("D:\\VNTL\\CPS\\000008.XXX\\CPC.HDR") && !Exists("D:\\VNTL\\CPS\\000008") &&
+           !Exists("D:\\VNTL\\CPS\\000008.XXX\\DATA.BIN");
+  };
+  for (int waited = 0; waited < 30000 && !discarded(); waited += 50) {
+    machine().threads().Sleep(50);
+  }
+  EXPECT_TRUE(discarded());
+  EXPECT_TRUE(Exists("D:\\VNTL\\CPS\\000009\\DATA.BIN"));
+  const std::string log = UiLog();
+  EXPECT_NE(log.find("  > press 1012 \"Discard\"\ndialog 102 \"Tolvane - Confirm Discard\" ended"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("unscripted"), std::string::npos) << log;
 }
 
