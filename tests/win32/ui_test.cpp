@@ -352,6 +352,7 @@ TEST_F(LibraryDialogTest, TheSpaceMonitorsDiscardTakesTheOldestCheckpointOffTheD
   CheckSpaceOnDrives();
   EXPECT_TRUE(Exists("D:\\VNTL\\CPS\\000008.XXX\\CPC.HDR"));
   EXPECT_FALSE(Exists("D:\\VNTL\\CPS\\000008"));
+  EXPECT_FALSE(Exists("D:\\VNTL\\CPS\\000008.XXX\\DATA.BIN"));
   EXPECT_TRUE(Exists("D:\\VNTL\\CPS\\000009\\DATA.BIN"));
   EXPECT_TRUE(Exists("C:\\VNTL\\CPS\\000008")) << "C: keeps it";
   const std::string log = UiLog();
