@@ -10,6 +10,7 @@
 // everything it started.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,12 @@ class Machine final : public plat::Machine {
   /// Appends one line (a line end is added) to <machine>/log/<name>.
   void AppendLog(std::string_view name, std::string_view line);
 
+  /// Runs `work` as the only process that has the machine open: false, without running it,
+  /// while another process has it open (or its lock file cannot be opened). Every process holds
+  /// <machine>/locks/open.lock shared while the machine is open; a process that opens the
+  /// machine meanwhile waits until `work` ends.
+  bool RunAlone(const std::function<void()>& work);
+
  private:
   Machine(std::string folder, MachineConfig config, std::unique_ptr<Kernel> kernel);
 
@@ -81,6 +88,7 @@ class Machine final : public plat::Machine {
   std::optional<Kernel::ThreadScope> openerScope_;
   Faults faults_;
   std::mutex logMutex_;
+  int openLock_ = -1;  // <machine>/locks/open.lock, held shared while the machine is open
 
   // Services, built in this order and destroyed in the reverse one.
   std::unique_ptr<Clock> clock_;
