@@ -120,10 +120,10 @@ enum class Internal { kNone, kCopy, kDel, kRen, kType, kEcho, kMd, kRd, kAttrib,
 // (`echo.`, `md\TEMP`, `copy/y`).
 std::pair<Internal, std::string_view> InternalCommand(std::string_view line) {
   static const std::pair<std::string_view, Internal> kCommands[] = {
-      {"COPY", Internal::kCopy}, {"DEL", Internal::kDel},     {"ERASE", Internal::kDel},
-      {"REN", Internal::kRen},   {"RENAME", Internal::kRen},  {"TYPE", Internal::kType},
-      {"ECHO", Internal::kEcho}, {"MD", Internal::kMd},       {"MKDIR", Internal::kMd},
-      {"RD", Internal::kRd},     {"RMDIR", Internal::kRd},    {"ATTRIB", Internal::kAttrib},
+      {"COPY", Internal::kCopy}, {"DEL", Internal::kDel},    {"ERASE", Internal::kDel},
+      {"REN", Internal::kRen},   {"RENAME", Internal::kRen}, {"TYPE", Internal::kType},
+      {"ECHO", Internal::kEcho}, {"MD", Internal::kMd},      {"MKDIR", Internal::kMd},
+      {"RD", Internal::kRd},     {"RMDIR", Internal::kRd},   {"ATTRIB", Internal::kAttrib},
       {"SET", Internal::kSet},   {"REM", Internal::kRem},
   };
   std::size_t end = 0;
@@ -215,9 +215,8 @@ class Interpreter {
     std::unique_ptr<File> target;
     if (!line.output.empty()) {
       Disposition disposition = line.append ? Disposition::kOpenAlways : Disposition::kCreateAlways;
-      if (machine_.files().Open(Resolve(line.output), access::kWrite,
-                                share::kRead | share::kWrite, disposition, attr::kNormal,
-                                target) != 0) {
+      if (machine_.files().Open(Resolve(line.output), access::kWrite, share::kRead | share::kWrite,
+                                disposition, attr::kNormal, target) != 0) {
         output += "File creation error\r\n";
         return errorLevel;
       }
@@ -433,9 +432,8 @@ class Interpreter {
                              bool folderMeansFiles) {
     std::uint32_t attributes = 0;
     if (folderMeansFiles && !HasWildcards(pattern) &&
-        (LastPart(pattern).empty() ||
-         (machine_.files().GetAttributes(pattern, attributes) == 0 &&
-          (attributes & attr::kDirectory) != 0))) {
+        (LastPart(pattern).empty() || (machine_.files().GetAttributes(pattern, attributes) == 0 &&
+                                       (attributes & attr::kDirectory) != 0))) {
       if (!pattern.ends_with('\\')) pattern += '\\';
       pattern += "*.*";
     }
@@ -471,10 +469,10 @@ class Interpreter {
   // Writes text into a file, making or emptying it first (`append` adds it at the end).
   Error WriteFile(const std::string& path, std::string_view text, bool append) {
     std::unique_ptr<File> file;
-    if (Error e = machine_.files().Open(path, access::kWrite, share::kNone,
-                                        append ? Disposition::kOpenExisting
-                                               : Disposition::kCreateAlways,
-                                        attr::kNormal, file)) {
+    if (Error e =
+            machine_.files().Open(path, access::kWrite, share::kNone,
+                                  append ? Disposition::kOpenExisting : Disposition::kCreateAlways,
+                                  attr::kNormal, file)) {
       return e;
     }
     if (append) file->Seek(0, SeekOrigin::kEnd, nullptr);
@@ -600,8 +598,7 @@ class Interpreter {
     }
     bool refused = false;
     for (const Match& file : files) {
-      if ((file.attributes & attr::kReadOnly) != 0 ||
-          machine_.files().DeleteFile(file.path) != 0) {
+      if ((file.attributes & attr::kReadOnly) != 0 || machine_.files().DeleteFile(file.path) != 0) {
         refused = true;
       }
     }
@@ -717,8 +714,10 @@ class Interpreter {
         paths.push_back(std::move(word));
         continue;
       }
-      static constexpr std::pair<char, std::uint32_t> kBits[] = {
-          {'R', attr::kReadOnly}, {'A', attr::kArchive}, {'S', attr::kSystem}, {'H', attr::kHidden}};
+      static constexpr std::pair<char, std::uint32_t> kBits[] = {{'R', attr::kReadOnly},
+                                                                 {'A', attr::kArchive},
+                                                                 {'S', attr::kSystem},
+                                                                 {'H', attr::kHidden}};
       const auto* bit = std::find_if(std::begin(kBits), std::end(kBits), [&](const auto& b) {
         return word.size() == 2 && std::toupper(static_cast<unsigned char>(word[1])) == b.first;
       });
@@ -752,9 +751,10 @@ class Interpreter {
         continue;
       }
       if ((entry.attributes & hiddenOrSystem) != 0 && ((set | clear) & hiddenOrSystem) == 0) {
-        output += std::string((entry.attributes & attr::kSystem) != 0 ? "Not resetting system file "
-                                                                       : "Not resetting hidden file ") +
-                  entry.path + "\r\n";
+        output +=
+            std::string((entry.attributes & attr::kSystem) != 0 ? "Not resetting system file "
+                                                                : "Not resetting hidden file ") +
+            entry.path + "\r\n";
         continue;
       }
       const std::uint32_t kept =
@@ -785,7 +785,8 @@ class Interpreter {
                                  [&](const auto& entry) { return entry.first == name; });
     std::size_t size = 0;
     for (const auto& [n, v] : environment_) size += n.size() + v.size() + 2;
-    if (existing != environment_.end()) size -= existing->first.size() + existing->second.size() + 2;
+    if (existing != environment_.end())
+      size -= existing->first.size() + existing->second.size() + 2;
     if (!value.empty() && size + name.size() + value.size() + 2 > kMaxEnvironment) {
       output += "Out of environment space\r\n";
       return;

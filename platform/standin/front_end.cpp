@@ -25,8 +25,8 @@ standin::ScriptedUser* TheScriptedUser() {
 
 // The current machine as the stand-in, or null (with `error` set) without one.
 standin::Machine* TheStandin(std::string& error) {
-  auto* machine = HasCurrentMachine() ? dynamic_cast<standin::Machine*>(&CurrentMachine())
-                                      : nullptr;
+  auto* machine =
+      HasCurrentMachine() ? dynamic_cast<standin::Machine*>(&CurrentMachine()) : nullptr;
   if (machine == nullptr) error = "no machine is open";
   return machine;
 }

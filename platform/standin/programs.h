@@ -1,6 +1,6 @@
 // The stand-in programs that run when the machine starts a program file: the command
-// interpreter, CCBOOTDR, SCANDSKW, FORMAT, SYS and CRESTORE, and, for any other program file, a program
-// that only ends with the exit code its machine.ini section gives.
+// interpreter, CCBOOTDR, SCANDSKW, FORMAT, SYS and CRESTORE, and, for any other program file, a
+// program that only ends with the exit code its machine.ini section gives.
 #pragma once
 
 #include <cstdint>

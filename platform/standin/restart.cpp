@@ -17,8 +17,8 @@ bool Restart(Machine& machine, front_end::RestartReport& report, std::string& er
     report.autoexecFound =
         machine.files().GetAttributes(report.autoexec, attributes) == err::kSuccess &&
         (attributes & attr::kDirectory) == 0;
-    machine.AppendLog("restarts.log", "restart " + report.autoexec +
-                                          (report.autoexecFound ? "" : " missing"));
+    machine.AppendLog("restarts.log",
+                      "restart " + report.autoexec + (report.autoexecFound ? "" : " missing"));
     if (!report.autoexecFound) return;
     RunCommand(machine, report.autoexec, report.output, &report.programs);
     for (const std::string& program : report.programs) {
