@@ -11,7 +11,11 @@ using ::testing::HasSubstr;
 
 constexpr const char* kLine =
     "C:\\PROGRA~1\\Tolvane\\CRESTORE C:\\PROGRA~1\\Tolvane\\CRESTORE.CMD\r\n";
-constexpr const char* kAutoexec = "@ECHO OFF\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n";
+constexpr const char* kAutoexec =
+    "@ECHO OFF\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n"
+    "REM A line for every start, and a copy of CONFIG.SYS as it was then.\r\n"
+    "ECHO Started with %TEMP% as the temporary folder>>%TEMP%\\STARTS.LOG\r\n"
+    "COPY C:\\CONFIG.SYS %TEMP%\\CONFIG.BAK>>%TEMP%\\STARTS.LOG\r\n";
 constexpr const char* kCommand = "C:\\Program Files\\Tolvane\\CRESTORE.CMD";
 constexpr const char* kPrepared = "C:\\Program Files\\Tolvane\\CRESTORE.CMX";
 
