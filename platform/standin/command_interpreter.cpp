@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,6 @@ namespace plat::standin {
 
 namespace {
 
-// A batch file that loops for ever (a `goto` back) is stopped after this many lines.
-constexpr int kMaxBatchSteps = 100'000;
-// Batch files started from batch files nest at most this deep (a batch file that starts
-// itself).
-constexpr int kMaxBatchDepth = 16;
 // The environment holds at most this many bytes of NAME=value text.
 constexpr std::size_t kMaxEnvironment = 32'768;
 
@@ -181,10 +177,14 @@ std::string ApplyNamePattern(std::string_view name, std::string_view pattern) {
   return result;
 }
 
+std::uint32_t RunInterpreter(Machine& machine, std::string_view arguments, std::string& output,
+                             std::vector<std::string>* programsRun, int& linesLeft);
+
 class Interpreter {
  public:
-  Interpreter(Machine& machine, std::vector<std::string>* programsRun)
-      : machine_(machine), programsRun_(programsRun) {
+  // `linesLeft`: the batch lines it may still run, shared with the interpreters it starts.
+  Interpreter(Machine& machine, std::vector<std::string>* programsRun, int& linesLeft)
+      : machine_(machine), programsRun_(programsRun), linesLeft_(linesLeft) {
     drive_ = BootDriveLetter(machine);
     std::string windows;
     machine.system().GetWindowsDirectory(windows);
@@ -308,68 +308,86 @@ class Interpreter {
     std::string extension = name.substr(name.rfind('.'));
     name.erase(name.rfind('.'));
     if (extension == ".BAT") {
-      // A batch file started from another one leaves the errorlevel its last program gave; one
-      // run by COMMAND.COM /C ends it with 0 once it ran to its end: the exit codes of its
+      // A batch file named in a batch file takes its place, as in DOS: the first one does not
+      // go on after it.
+      if (inBatch_) {
+        chain_.emplace(file, std::string(arguments));
+        return errorLevel;
+      }
+      // COMMAND.COM /C ends a batch file with 0 once it ran to its end: the exit codes of its
       // programs are only the errorlevel its lines test.
-      std::uint32_t level = RunBatch(file, std::string(arguments), errorLevel, output);
-      return depth_ == 0 ? 0 : level;
+      RunBatch(file, std::string(arguments), errorLevel, output);
+      return 0;
     }
     ProgramRun run{machine_, name, file, std::string(arguments), input, {}};
     ProgramBody body = FindProgram(name);
-    std::uint32_t code = body ? body(run) : ConfiguredExitCode(machine_, name);
+    // An interpreter started from this one runs within what is left of its lines.
+    std::uint32_t code = name == "COMMAND" ? RunInterpreter(machine_, run.arguments, run.output,
+                                                            programsRun_, linesLeft_)
+                         : body            ? body(run)
+                                           : ConfiguredExitCode(machine_, name);
     output += run.output;
     Trace(file + (arguments.empty() ? "" : " ") + std::string(arguments) + ": exit " +
           std::to_string(code));
     return code;
   }
 
-  std::uint32_t RunBatch(const std::string& path, const std::string& arguments,
-                         std::uint32_t errorLevel, std::string& output) {
-    std::string text;
-    if (depth_ >= kMaxBatchDepth || ReadWholeFile(machine_.files(), path, text) != 0) {
-      output += "Batch file missing\r\n";
-      return errorLevel;
-    }
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-      auto nl = text.find('\n', pos);
-      std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      if (nl == std::string::npos) break;
-      pos = nl + 1;
-    }
-    std::map<std::string, std::size_t> labels;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::string_view line = TrimBlanks(lines[i]);
-      if (!line.empty() && line[0] == ':') {
-        labels.emplace(UpperCase(TrimBlanks(line.substr(1))), i);
+  std::uint32_t RunBatch(std::string path, std::string arguments, std::uint32_t errorLevel,
+                         std::string& output) {
+    inBatch_ = true;
+    for (bool chained = true; chained;) {
+      chained = false;
+      std::string text;
+      if (ReadWholeFile(machine_.files(), path, text) != 0) {
+        output += "Batch file missing\r\n";
+        break;
       }
-    }
-    std::vector<std::string> parameters = {path};
-    for (std::string& word : SplitArguments(arguments)) parameters.push_back(std::move(word));
-    ++depth_;
-    int steps = 0;
-    for (std::size_t i = 0; i < lines.size() && steps < kMaxBatchSteps; ++i, ++steps) {
-      std::string expanded = Expand(lines[i], parameters);
-      std::string_view line = TrimBlanks(expanded);
-      if (line.empty() || line[0] == ':') continue;
-      bool quiet = line[0] == '@';
-      while (!line.empty() && line[0] == '@') line = TrimBlanks(line.substr(1));
-      if (echo_ && !quiet) output += "\r\n" + Prompt() + std::string(line) + "\r\n";
-      std::string jump;
-      errorLevel = RunLine(line, errorLevel, output, jump);
-      if (!jump.empty()) {
-        auto label = labels.find(jump);
-        if (label == labels.end()) {
-          output += "Label not found\r\n";
+      std::vector<std::string> lines;
+      std::size_t pos = 0;
+      while (pos <= text.size()) {
+        auto nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+      }
+      std::map<std::string, std::size_t> labels;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = TrimBlanks(lines[i]);
+        if (!line.empty() && line[0] == ':') {
+          labels.emplace(UpperCase(TrimBlanks(line.substr(1))), i);
+        }
+      }
+      std::vector<std::string> parameters = {path};
+      for (std::string& word : SplitArguments(arguments)) parameters.push_back(std::move(word));
+      for (std::size_t i = 0; i < lines.size() && linesLeft_ > 0; ++i) {
+        --linesLeft_;
+        std::string expanded = Expand(lines[i], parameters);
+        std::string_view line = TrimBlanks(expanded);
+        if (line.empty() || line[0] == ':') continue;
+        bool quiet = line[0] == '@';
+        while (!line.empty() && line[0] == '@') line = TrimBlanks(line.substr(1));
+        if (echo_ && !quiet) output += "\r\n" + Prompt() + std::string(line) + "\r\n";
+        std::string jump;
+        errorLevel = RunLine(line, errorLevel, output, jump);
+        if (chain_) {
+          std::tie(path, arguments) = std::move(*chain_);
+          chain_.reset();
+          chained = true;
           break;
         }
-        i = label->second;
+        if (!jump.empty()) {
+          auto label = labels.find(jump);
+          if (label == labels.end()) {
+            output += "Label not found\r\n";
+            break;
+          }
+          i = label->second;
+        }
       }
     }
-    --depth_;
+    inBatch_ = false;
     return errorLevel;
   }
 
@@ -807,22 +825,32 @@ class Interpreter {
   std::vector<std::string>* programsRun_;
   char drive_ = 'C';
   bool echo_ = true;
-  int depth_ = 0;
+  int& linesLeft_;        // batch lines it may still run, in all batch files together
+  bool inBatch_ = false;  // a batch file is running
+  std::optional<std::pair<std::string, std::string>> chain_;  // the batch file to go on with
   std::vector<std::pair<std::string, std::string>> environment_;
 };
+
+// COMMAND.COM's arguments: `/c <command line>` runs the line; anything else does nothing.
+std::uint32_t RunInterpreter(Machine& machine, std::string_view arguments, std::string& output,
+                             std::vector<std::string>* programsRun, int& linesLeft) {
+  auto [option, rest] = FirstWord(arguments);
+  if (UpperCase(option) != "/C") return 0;
+  Interpreter interpreter(machine, programsRun, linesLeft);
+  return interpreter.RunTyped(rest, output);
+}
 
 }  // namespace
 
 std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::string& output,
-                         std::vector<std::string>* programsRun) {
-  Interpreter interpreter(machine, programsRun);
+                         std::vector<std::string>* programsRun, int maxBatchLines) {
+  Interpreter interpreter(machine, programsRun, maxBatchLines);
   return interpreter.RunTyped(commandLine, output);
 }
 
 std::uint32_t RunCommandInterpreter(ProgramRun& run) {
-  auto [option, rest] = FirstWord(run.arguments);
-  if (UpperCase(option) != "/C") return 0;
-  return RunCommand(run.machine, rest, run.output);
+  int linesLeft = kMaxBatchLines;
+  return RunInterpreter(run.machine, run.arguments, run.output, nullptr, linesLeft);
 }
 
 }  // namespace plat::standin

@@ -38,6 +38,9 @@ std::uint32_t ConfiguredExitCode(Machine& machine, std::string_view name,
 /// Windows folder and its COMMAND subfolder. Empty when there is none.
 std::string FindProgramFile(Machine& machine, std::string_view name);
 
+/// The batch lines one command line runs at most: what stops a batch file that loops for ever.
+inline constexpr int kMaxBatchLines = 100'000;
+
 /// The letter of the drive the machine boots from: `boot` of `[program CCBOOTDR]`, C when absent.
 char BootDriveLetter(Machine& machine);
 
@@ -46,10 +49,13 @@ char BootDriveLetter(Machine& machine);
 /// commands, with `<` and `>` redirections to machine files. Returns the program's exit code
 /// (1 with "Bad command or file name" when the program is missing), 0 for a batch file run to
 /// its end, and the errorlevel as it was (0) after an interpreter's own command.
+/// A batch file named in a batch file takes its place. The batch lines run stop after
+/// `maxBatchLines` in all (a `goto` loop, batch files that start each other).
 /// `programsRun`, when given, receives one line per program started ("<file> <arguments>: exit
 /// <code>", or "<name>: Bad command or file name").
 std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::string& output,
-                         std::vector<std::string>* programsRun = nullptr);
+                         std::vector<std::string>* programsRun = nullptr,
+                         int maxBatchLines = kMaxBatchLines);
 
 // The programs, one file each.
 std::uint32_t RunCommandInterpreter(ProgramRun& run);

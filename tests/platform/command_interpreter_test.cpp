@@ -255,7 +255,10 @@ TEST(CommandInterpreter, BatchFilesEchoExpandAndTakeParameters) {
   m.WriteFile("C:\\VARS.BAT",
               "@echo off\r\nset Name=World\r\necho Hello %name%! 100%% %UNSET%.\r\nset NAME=\r\n"
               "echo [%NAME%] %1-%2 from %0\r\nset\r\necho 50%\r\n");
-  // A batch file that starts itself ends: batch files nest only so deep.
+  // A batch file named in a batch file takes its place: the first one does not go on.
+  m.WriteFile("C:\\FIRST.BAT", "@echo off\r\necho first\r\nC:\\SECOND.BAT x\r\necho never\r\n");
+  m.WriteFile("C:\\SECOND.BAT", "echo second %1\r\n");
+  // One that starts itself runs until the lines run out.
   m.WriteFile("C:\\SELF.BAT", "@echo off\r\necho in\r\nC:\\SELF.BAT\r\n");
   struct Case {
     const char* line;
@@ -266,6 +269,7 @@ TEST(CommandInterpreter, BatchFilesEchoExpandAndTakeParameters) {
       {"C:\\VARS.BAT x y",
        "Hello World! 100% .\r\n[] x-y from C:\\VARS.BAT\r\nCOMSPEC=C:\\WINDOWS\\COMMAND.COM\r\n"
        "PROMPT=$p$g\r\n50\r\n"},
+      {"C:\\FIRST.BAT", "first\r\nsecond x\r\n"},
   };
   for (const Case& c : cases) {
     std::string output;
@@ -273,9 +277,10 @@ TEST(CommandInterpreter, BatchFilesEchoExpandAndTakeParameters) {
     EXPECT_EQ(output, c.output) << c.line;
   }
   std::string output;
-  EXPECT_EQ(RunCommand(m.machine(), "C:\\SELF.BAT", output), 0u);
-  EXPECT_EQ(output.find("Batch file missing"), output.rfind("Batch file missing"));
-  EXPECT_NE(output.find("Batch file missing"), std::string::npos);
+  EXPECT_EQ(RunCommand(m.machine(), "C:\\SELF.BAT", output, nullptr, 30), 0u);
+  std::string tenTimes;
+  for (int i = 0; i < 10; ++i) tenTimes += "in\r\n";
+  EXPECT_EQ(output, tenTimes);
 }
 
 // The machine with the product's restore line at the top of AUTOEXEC.BAT, or without it.
