@@ -117,8 +117,8 @@ Machine::Machine(std::string folder, MachineConfig config, std::unique_ptr<Kerne
   openerScope_.emplace(*kernel_);
   MakeHostFolders(folder_ + "/log");
   // Held shared while the machine is open, so that a restart can tell it runs alone; it waits
-  // while a restart runs.
-  openLock_ = OpenMachineFile(folder_, "locks/open.lock", O_RDWR | O_CREAT | O_CLOEXEC);
+  // while a restart runs. Its name is no machine lock's (those end in .lock).
+  openLock_ = OpenMachineFile(folder_, "locks/machine.open", O_RDWR | O_CREAT | O_CLOEXEC);
   if (openLock_ >= 0) FlockRetrying(openLock_, LOCK_SH);
   clock_ = MakeClock(*this);
   threads_ = MakeThreads(*this);

@@ -73,7 +73,7 @@ class Machine final : public plat::Machine {
 
   /// Runs `work` as the only process that has the machine open: false, without running it,
   /// while another process has it open (or its lock file cannot be opened). Every process holds
-  /// <machine>/locks/open.lock shared while the machine is open; a process that opens the
+  /// <machine>/locks/machine.open shared while the machine is open; a process that opens the
   /// machine meanwhile waits until `work` ends.
   bool RunAlone(const std::function<void()>& work);
 
@@ -88,7 +88,7 @@ class Machine final : public plat::Machine {
   std::optional<Kernel::ThreadScope> openerScope_;
   Faults faults_;
   std::mutex logMutex_;
-  int openLock_ = -1;  // <machine>/locks/open.lock, held shared while the machine is open
+  int openLock_ = -1;  // <machine>/locks/machine.open, held shared while the machine is open
 
   // Services, built in this order and destroyed in the reverse one.
   std::unique_ptr<Clock> clock_;

@@ -92,7 +92,7 @@ TEST(Restore, ARestartRefusedLeavesThePreparedRestoreForTheNextRestart) {
   TolvaneRunner tolvane;
   ThreeCheckpoints(tolvane);
   // Another program of the machine holds it open, as every process that opened it does.
-  const int other = ::open((tolvane.machine() + "/locks/open.lock").c_str(), O_RDWR | O_CLOEXEC);
+  const int other = ::open((tolvane.machine() + "/locks/machine.open").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_SH), 0);
   RunResult result = tolvane.OnMachine({"restore", "2", "--yes"});

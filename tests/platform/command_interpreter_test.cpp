@@ -333,7 +333,7 @@ TEST(Restart, WaitsForNoOtherProgramOfTheMachine) {
   TestMachine m(kRestartMachine);
   m.WriteFile("D:\\AUTOEXEC.BAT", "MD C:\\STARTED\r\n");
   // Another process that has the machine open holds its open lock shared, as this one does.
-  const int other = ::open((m.folder() + "/locks/open.lock").c_str(), O_RDWR | O_CLOEXEC);
+  const int other = ::open((m.folder() + "/locks/machine.open").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_SH), 0);
   front_end::RestartReport report;
