@@ -153,13 +153,13 @@ Machine::~Machine() {
   openerScope_.reset();
 }
 
-bool Machine::RunAlone(const std::function<void()>& work) {
-  if (openLock_ < 0) return false;
+Error Machine::RunAlone(const std::function<void()>& work) {
+  if (openLock_ < 0) return err::kAccessDenied;
   // Turning the shared lock into an exclusive one may drop it first: it is taken again after.
   const bool alone = FlockRetrying(openLock_, LOCK_EX | LOCK_NB);
   if (alone) work();
   FlockRetrying(openLock_, LOCK_SH);
-  return alone;
+  return alone ? err::kSuccess : err::kSharingViolation;
 }
 
 std::string Machine::DriveFolder(char letter) const {

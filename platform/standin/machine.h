@@ -71,11 +71,11 @@ class Machine final : public plat::Machine {
   /// Appends one line (a line end is added) to <machine>/log/<name>.
   void AppendLog(std::string_view name, std::string_view line);
 
-  /// Runs `work` as the only process that has the machine open: false, without running it,
-  /// while another process has it open (or its lock file cannot be opened). Every process holds
-  /// <machine>/locks/machine.open shared while the machine is open; a process that opens the
-  /// machine meanwhile waits until `work` ends.
-  bool RunAlone(const std::function<void()>& work);
+  /// Runs `work` as the only process that has the machine open. Without running it:
+  /// kSharingViolation while another process has it open, kAccessDenied when its lock file
+  /// cannot be opened. Every process holds <machine>/locks/machine.open shared while the
+  /// machine is open; a process that opens the machine meanwhile waits until `work` ends.
+  Error RunAlone(const std::function<void()>& work);
 
  private:
   Machine(std::string folder, MachineConfig config, std::unique_ptr<Kernel> kernel);

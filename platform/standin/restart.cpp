@@ -12,7 +12,7 @@ namespace plat::standin {
 bool Restart(Machine& machine, front_end::RestartReport& report, std::string& error) {
   report = {};
   report.autoexec = std::string(1, BootDriveLetter(machine)) + ":\\AUTOEXEC.BAT";
-  const bool alone = machine.RunAlone([&] {
+  const Error alone = machine.RunAlone([&] {
     std::uint32_t attributes = 0;
     report.autoexecFound =
         machine.files().GetAttributes(report.autoexec, attributes) == err::kSuccess &&
@@ -25,10 +25,12 @@ bool Restart(Machine& machine, front_end::RestartReport& report, std::string& er
       machine.AppendLog("restarts.log", "restart ran " + program);
     }
   });
-  if (!alone) {
+  if (alone == err::kSharingViolation) {
     error = "another program has the machine open: a restart would end it; close it first";
+  } else if (alone != err::kSuccess) {
+    error = machine.folder() + "/locks/machine.open cannot be opened";
   }
-  return alone;
+  return alone == err::kSuccess;
 }
 
 }  // namespace plat::standin
