@@ -4,12 +4,10 @@
 // run with two parameters. Whatever the text, the interpreter ends without a crash, and what
 // it does stays inside the machine's drives.
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_machine.h"
 #include "platform/files.h"
 #include "platform/standin/machine.h"
 #include "platform/standin/programs.h"
@@ -52,11 +51,6 @@ std::string& Folder() {
   return folder;
 }
 
-void RemoveFolder() {
-  std::error_code ec;
-  if (!Folder().empty()) fs::remove_all(Folder(), ec);
-}
-
 plat::standin::Machine& TheMachine() {
   static plat::standin::Machine* const machine = [] {
     // A file that outgrows this fails to grow (with the signal ignored) instead of filling
@@ -64,18 +58,9 @@ plat::standin::Machine& TheMachine() {
     const rlimit size{64u << 20, 64u << 20};
     ::setrlimit(RLIMIT_FSIZE, &size);
     ::signal(SIGXFSZ, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "tolvane-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    Folder() = pattern;
-    std::atexit(RemoveFolder);
-    std::ofstream(pattern + "/machine.ini", std::ios::binary) << kMachineIni;
-    std::string error;
-    auto opened = plat::standin::Machine::Open(pattern, error);
-    if (!opened) {
-      std::fprintf(stderr, "cannot open the fuzz machine: %s\n", error.c_str());
-      std::abort();
-    }
-    return opened.release();
+    Folder() = tolvane::fuzz::NewMachineFolder();
+    std::ofstream(Folder() + "/machine.ini", std::ios::binary) << kMachineIni;
+    return &tolvane::fuzz::OpenForGood(Folder());
   }();
   return *machine;
 }

@@ -102,6 +102,17 @@ Redirected SplitRedirections(std::string_view line) {
   return result;
 }
 
+// Writes all of the text at the file pointer.
+Error WriteAll(File& file, std::string_view text) {
+  while (!text.empty()) {
+    std::uint32_t written = 0;
+    if (Error e = file.Write(text, written)) return e;
+    if (written == 0) return err::kDiskFull;
+    text.remove_prefix(written);
+  }
+  return err::kSuccess;
+}
+
 std::uint32_t ParseNumber(std::string_view text) {
   std::uint32_t value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
@@ -227,12 +238,7 @@ class Interpreter {
     if (target == nullptr) {
       output += produced;
     } else {
-      std::string_view rest = produced;
-      while (!rest.empty()) {
-        std::uint32_t written = 0;
-        if (target->Write(rest, written) != 0 || written == 0) break;
-        rest.remove_prefix(written);
-      }
+      WriteAll(*target, produced);
     }
     return code;
   }
@@ -494,13 +500,7 @@ class Interpreter {
       return e;
     }
     if (append) file->Seek(0, SeekOrigin::kEnd, nullptr);
-    while (!text.empty()) {
-      std::uint32_t written = 0;
-      if (Error e = file->Write(text, written)) return e;
-      if (written == 0) return err::kDiskFull;
-      text.remove_prefix(written);
-    }
-    return err::kSuccess;
+    return WriteAll(*file, text);
   }
 
   // Splits the switches (`/Y`) off the arguments. False, after the message, when one is not
@@ -524,6 +524,20 @@ class Interpreter {
     return true;
   }
 
+  // False, after DOS's message, when there are fewer than `least` or more than `most` words.
+  static bool CountFits(const std::vector<std::string>& words, std::size_t least, std::size_t most,
+                        std::string& output) {
+    if (words.size() < least) {
+      output += "Required parameter missing\r\n";
+      return false;
+    }
+    if (words.size() > most) {
+      output += "Too many parameters - " + words[most] + "\r\n";
+      return false;
+    }
+    return true;
+  }
+
   // copy SOURCE [TARGET] [/Y] [/-Y] [/V] [/A] [/B]: every file SOURCE names (its wildcards, or
   // every file of the folder it names) into TARGET: a folder (the current one when absent), a
   // name pattern, or one file, which then receives the files one after the other. A copy is a
@@ -531,15 +545,7 @@ class Interpreter {
   // replaced without a question, as in a batch file.
   void Copy(std::string_view arguments, std::string& output) {
     std::vector<std::string> words = SplitArguments(arguments);
-    if (!TakeSwitches(words, "YVAB", output)) return;
-    if (words.empty()) {
-      output += "Required parameter missing\r\n";
-      return;
-    }
-    if (words.size() > 2) {
-      output += "Too many parameters - " + words[2] + "\r\n";
-      return;
-    }
+    if (!TakeSwitches(words, "YVAB", output) || !CountFits(words, 1, 2, output)) return;
     const std::string source = Resolve(words[0]);
     const bool several = HasWildcards(LastPart(source)) || IsFolder(source);
     std::vector<Match> sources = Matches(source, false, false, true);
@@ -592,15 +598,7 @@ class Interpreter {
   // the standard input. Read-only files stay ("Access denied").
   void Delete(std::string_view arguments, const std::string& input, std::string& output) {
     std::vector<std::string> words = SplitArguments(arguments);
-    if (!TakeSwitches(words, "", output)) return;
-    if (words.empty()) {
-      output += "Required parameter missing\r\n";
-      return;
-    }
-    if (words.size() > 1) {
-      output += "Too many parameters - " + words[1] + "\r\n";
-      return;
-    }
+    if (!TakeSwitches(words, "", output) || !CountFits(words, 1, 1, output)) return;
     const std::string path = Resolve(words[0]);
     const std::string_view last = LastPart(path);
     if (last == "*.*" || last == "*" || last.empty() || IsFolder(path)) {
@@ -627,15 +625,7 @@ class Interpreter {
   // the name NAME makes of its own (wildcards as in copy), in the same folder.
   void Rename(std::string_view arguments, std::string& output) {
     std::vector<std::string> words = SplitArguments(arguments);
-    if (!TakeSwitches(words, "", output)) return;
-    if (words.size() < 2) {
-      output += "Required parameter missing\r\n";
-      return;
-    }
-    if (words.size() > 2) {
-      output += "Too many parameters - " + words[2] + "\r\n";
-      return;
-    }
+    if (!TakeSwitches(words, "", output) || !CountFits(words, 2, 2, output)) return;
     if (words[1].find_first_of("\\:/") != std::string::npos) {
       output += "Invalid parameter\r\n";
       return;
@@ -653,14 +643,7 @@ class Interpreter {
   // type PATH: the text of one file, up to its first end-of-file character (Ctrl-Z).
   void Type(std::string_view arguments, std::string& output) {
     std::vector<std::string> words = SplitArguments(arguments);
-    if (words.empty()) {
-      output += "Required parameter missing\r\n";
-      return;
-    }
-    if (words.size() > 1) {
-      output += "Too many parameters - " + words[1] + "\r\n";
-      return;
-    }
+    if (!CountFits(words, 1, 1, output)) return;
     if (HasWildcards(words[0])) {
       output += "Invalid filename or file not found\r\n";
       return;
@@ -700,14 +683,7 @@ class Interpreter {
   // md PATH, rd PATH.
   void MakeOrRemoveFolder(bool make, std::string_view arguments, std::string& output) {
     std::vector<std::string> words = SplitArguments(arguments);
-    if (words.empty()) {
-      output += "Required parameter missing\r\n";
-      return;
-    }
-    if (words.size() > 1) {
-      output += "Too many parameters - " + words[1] + "\r\n";
-      return;
-    }
+    if (!CountFits(words, 1, 1, output)) return;
     const std::string path = Resolve(words[0]);
     if (make) {
       if (machine_.files().CreateDirectory(path) != 0) output += "Unable to create directory\r\n";
@@ -745,10 +721,7 @@ class Interpreter {
       }
       (word[0] == '+' ? set : clear) |= bit->second;
     }
-    if (paths.size() > 1) {
-      output += "Too many parameters - " + paths[1] + "\r\n";
-      return;
-    }
+    if (!CountFits(paths, 0, 1, output)) return;
     const std::string given = paths.empty() ? "*.*" : paths[0];
     const std::string path = Resolve(given);
     const bool named = !HasWildcards(LastPart(path));
