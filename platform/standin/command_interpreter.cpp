@@ -188,14 +188,18 @@ std::string ApplyNamePattern(std::string_view name, std::string_view pattern) {
   return result;
 }
 
+// Interpreters started from interpreters (`command /c command /c ...`) nest at most this deep.
+constexpr int kMaxInterpreters = 16;
+
 std::uint32_t RunInterpreter(Machine& machine, std::string_view arguments, std::string& output,
-                             std::vector<std::string>* programsRun, int& linesLeft);
+                             std::vector<std::string>* programsRun, int& linesLeft, int depth);
 
 class Interpreter {
  public:
   // `linesLeft`: the batch lines it may still run, shared with the interpreters it starts.
-  Interpreter(Machine& machine, std::vector<std::string>* programsRun, int& linesLeft)
-      : machine_(machine), programsRun_(programsRun), linesLeft_(linesLeft) {
+  // `depth`: the interpreters it runs within (0 for the first).
+  Interpreter(Machine& machine, std::vector<std::string>* programsRun, int& linesLeft, int depth)
+      : machine_(machine), programsRun_(programsRun), linesLeft_(linesLeft), depth_(depth) {
     drive_ = BootDriveLetter(machine);
     std::string windows;
     machine.system().GetWindowsDirectory(windows);
@@ -245,14 +249,16 @@ class Interpreter {
 
   std::uint32_t RunCommandText(std::string_view command, const std::string& input,
                                std::uint32_t errorLevel, std::string& output, std::string& jump) {
-    auto [word, rest] = FirstWord(command);
-    std::string verb = UpperCase(word);
-    if (verb == "GOTO") {
-      jump = UpperCase(TrimBlanks(rest));
-      if (!jump.empty() && jump[0] == ':') jump.erase(0, 1);
-      return errorLevel;
-    }
-    if (verb == "IF") {
+    // `if` after `if` is taken one by one, however many a line holds.
+    for (;;) {
+      auto [word, rest] = FirstWord(command);
+      std::string verb = UpperCase(word);
+      if (verb == "GOTO") {
+        jump = UpperCase(TrimBlanks(rest));
+        if (!jump.empty() && jump[0] == ':') jump.erase(0, 1);
+        return errorLevel;
+      }
+      if (verb != "IF") break;
       auto [next, afterNot] = FirstWord(rest);
       bool negate = UpperCase(next) == "NOT";
       std::string_view condition = negate ? afterNot : rest;
@@ -262,8 +268,8 @@ class Interpreter {
       if (!tail.empty() && tail[0] == '=') tail = TrimBlanks(tail.substr(1));
       auto [number, then] = FirstWord(tail);
       bool holds = errorLevel >= ParseNumber(number);
-      if (holds != negate) return RunCommandText(then, input, errorLevel, output, jump);
-      return errorLevel;
+      if (holds == negate) return errorLevel;
+      command = then;
     }
     auto [internal, arguments] = InternalCommand(command);
     switch (internal) {
@@ -329,7 +335,7 @@ class Interpreter {
     ProgramBody body = FindProgram(name);
     // An interpreter started from this one runs within what is left of its lines.
     std::uint32_t code = name == "COMMAND" ? RunInterpreter(machine_, run.arguments, run.output,
-                                                            programsRun_, linesLeft_)
+                                                            programsRun_, linesLeft_, depth_ + 1)
                          : body            ? body(run)
                                            : ConfiguredExitCode(machine_, name);
     output += run.output;
@@ -798,18 +804,23 @@ class Interpreter {
   std::vector<std::string>* programsRun_;
   char drive_ = 'C';
   bool echo_ = true;
-  int& linesLeft_;        // batch lines it may still run, in all batch files together
-  bool inBatch_ = false;  // a batch file is running
+  int& linesLeft_;  // batch lines it may still run, in all batch files together
+  const int depth_;
+  bool inBatch_ = false;                                      // a batch file is running
   std::optional<std::pair<std::string, std::string>> chain_;  // the batch file to go on with
   std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 // COMMAND.COM's arguments: `/c <command line>` runs the line; anything else does nothing.
 std::uint32_t RunInterpreter(Machine& machine, std::string_view arguments, std::string& output,
-                             std::vector<std::string>* programsRun, int& linesLeft) {
+                             std::vector<std::string>* programsRun, int& linesLeft, int depth) {
+  if (depth >= kMaxInterpreters) {
+    output += "Insufficient memory\r\n";
+    return 1;
+  }
   auto [option, rest] = FirstWord(arguments);
   if (UpperCase(option) != "/C") return 0;
-  Interpreter interpreter(machine, programsRun, linesLeft);
+  Interpreter interpreter(machine, programsRun, linesLeft, depth);
   return interpreter.RunTyped(rest, output);
 }
 
@@ -817,13 +828,13 @@ std::uint32_t RunInterpreter(Machine& machine, std::string_view arguments, std::
 
 std::uint32_t RunCommand(Machine& machine, std::string_view commandLine, std::string& output,
                          std::vector<std::string>* programsRun, int maxBatchLines) {
-  Interpreter interpreter(machine, programsRun, maxBatchLines);
+  Interpreter interpreter(machine, programsRun, maxBatchLines, 0);
   return interpreter.RunTyped(commandLine, output);
 }
 
 std::uint32_t RunCommandInterpreter(ProgramRun& run) {
   int linesLeft = kMaxBatchLines;
-  return RunInterpreter(run.machine, run.arguments, run.output, nullptr, linesLeft);
+  return RunInterpreter(run.machine, run.arguments, run.output, nullptr, linesLeft, 0);
 }
 
 }  // namespace plat::standin

@@ -226,6 +226,9 @@ TEST(CommandInterpreter, ExitCodesAndErrorlevels) {
       "[system]\nwindows=C:\\WINDOWS\nclock=1999-11-10 14:05:00\nspeed=0\n"
       "[drive C]\ncapacity_kb=100000\n[program FAILS]\nexit=3\n");
   m.WriteFile("C:\\FAILS.EXE", "");
+  m.WriteFile("C:\\WINDOWS\\COMMAND.COM", "");
+  std::string deep;
+  for (int i = 0; i < 20; ++i) deep += "command /c ";
   // A batch file whose program failed: its lines see errorlevel 3, and the interpreter's own
   // commands leave it as it was.
   m.WriteFile("C:\\RUN.BAT",
@@ -241,6 +244,11 @@ TEST(CommandInterpreter, ExitCodesAndErrorlevels) {
       {"echo hi", 0, "hi\r\n"},
       {"C:\\RUN.BAT", 0, "after\r\nthree\r\n"},
       {"C:\\FAILS <C:\\NONE.TXT", 1, "File not found\r\n"},
+      {"if not errorlevel 1 if not errorlevel 1 echo twice", 0, "twice\r\n"},
+      {"if errorlevel 1 echo never", 0, ""},
+      // An interpreter started from the line runs within its limits.
+      {"command /c C:\\FAILS", 3, ""},
+      {(deep + "echo deep").c_str(), 1, "Insufficient memory\r\n"},
   };
   for (const Case& c : cases) {
     std::string output;
