@@ -234,7 +234,7 @@ TEST(CommandInterpreter, ExitCodesAndErrorlevels) {
   m.WriteFile("C:\\RUN.BAT",
               "@echo off\r\nC:\\FAILS\r\necho after\r\nif errorlevel 3 echo three\r\n");
   struct Case {
-    const char* line;
+    std::string line;
     std::uint32_t code;
     const char* output;
   } cases[] = {
@@ -248,7 +248,7 @@ TEST(CommandInterpreter, ExitCodesAndErrorlevels) {
       {"if errorlevel 1 echo never", 0, ""},
       // An interpreter started from the line runs within its limits.
       {"command /c C:\\FAILS", 3, ""},
-      {(deep + "echo deep").c_str(), 1, "Insufficient memory\r\n"},
+      {deep + "echo deep", 1, "Insufficient memory\r\n"},
   };
   for (const Case& c : cases) {
     std::string output;
