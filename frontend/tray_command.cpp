@@ -1,9 +1,11 @@
 // tolvane tray: the library working by itself, as under the product's tray program, watched
 // live: the drives and the newest checkpoints, drawn again whenever the library says they
 // changed, until the user ends it (or the machine's clock reaches --until).
+#ifndef _WIN32
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -157,6 +159,13 @@ bool DrawView(Session& session, bool clearScreen, const std::vector<std::string>
 /// at the input's end. A terminal is read only while it reads whole lines: while a box of the
 /// library is open the terminal user reads it key by key, and the keys are the box's.
 bool QuitTyped(bool& open, std::string& pending) {
+#ifdef _WIN32
+  // The run time cannot look at a console's input without waiting for it: on Windows the tray
+  // ends at Ctrl-C or its end time.
+  (void)pending;
+  open = false;
+  return false;
+#else
   if (!open) return false;
   termios terminal{};
   if (tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ICANON) == 0) return false;
@@ -176,6 +185,7 @@ bool QuitTyped(bool& open, std::string& pending) {
     }
   }
   return false;
+#endif
 }
 
 int Run(Session& session) {
