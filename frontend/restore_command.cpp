@@ -142,7 +142,11 @@ int Run(Session& session) {
     Say(text +
         "This machine's restore program does not roll the drives back yet: they stay as they "
         "are.\n");
+#ifndef _WIN32
+    // The stand-in machine restarts when a front end carries the request out; Windows restarts
+    // by itself at the library's request.
     session.restartAfter = true;
+#endif
     return kExitSuccess;
   }
   const std::string written = Written(paths, before, after);
