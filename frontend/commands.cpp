@@ -4,12 +4,15 @@ namespace tolvane {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      ListCommand(),           CreateCommand(),        DeleteCommand(),     DiscardCommand(),
-      DrivesCommand(),         DrivesMonitorCommand(), ScheduleCommand(),   ScheduleSetCommand(),
-      ScheduleOffCommand(),    LimitsCommand(),        LimitsShowCommand(), ExcludeCommand(),
-      ExcludeAddCommand(),     ExcludeRemoveCommand(), RestoreCommand(),    BootDiskCommand(),
-      BootDiskRemindCommand(), InstallCommand(),       UninstallCommand(),  MachineInitCommand(),
-      MachineInsertCommand(),  MachineEjectCommand(),  TrayCommand(),
+      ListCommand(),         CreateCommand(),         DeleteCommand(),
+      DiscardCommand(),      DrivesCommand(),         DrivesMonitorCommand(),
+      ScheduleCommand(),     ScheduleSetCommand(),    ScheduleOffCommand(),
+      LimitsCommand(),       LimitsShowCommand(),     ExcludeCommand(),
+      ExcludeAddCommand(),   ExcludeRemoveCommand(),  RestoreCommand(),
+      BootDiskCommand(),     BootDiskRemindCommand(), InstallCommand(),
+      UninstallCommand(),    MachineInitCommand(),    MachineInsertCommand(),
+      MachineEjectCommand(), MachineRestartCommand(), DosCommand(),
+      TrayCommand(),
   };
   return commands;
 }

@@ -26,6 +26,8 @@ struct Session {
   LibrarySession& library;
   /// The library's error log as it was once the library had started (ErrorLogLines).
   std::string errorLogAtStart;
+  /// Set by a command after which the machine restarts, once the library has ended.
+  bool restartAfter = false;
 };
 
 struct Command {
@@ -79,6 +81,16 @@ Command BootDiskRemindCommand();
 Command InstallCommand();
 Command UninstallCommand();
 Command TrayCommand();
+Command DosCommand();
+Command MachineRestartCommand();
+
+/// What a line of the machine's command interpreter wrote, as the terminal gets it: its lines
+/// (which end in CR LF) ended by a line feed, each made printable.
+std::string DosOutput(std::string_view output);
+
+/// Restarts the open machine and says what its start ran; `code` when it restarted, else
+/// kExitFailure after saying why.
+int RestartMachine(const CommandLine& line, int code);
 
 /// The check of a command that takes no operands.
 std::string NoOperands(const CommandLine& line);

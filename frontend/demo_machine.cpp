@@ -64,8 +64,17 @@ constexpr const char* kCheckpointFolders[] = {
     "?:\\VNTL\\CPS\\000001\\FILES",
 };
 
+// Run at every start of the machine (tolvane machine restart): a line in STARTS.LOG and a
+// fresh copy of CONFIG.SYS, written quietly.
+constexpr const char* kAutoexecBat =
+    "@ECHO OFF\r\n"
+    "SET TEMP=C:\\WINDOWS\\TEMP\r\n"
+    "REM A line for every start, and a copy of CONFIG.SYS as it was then.\r\n"
+    "ECHO Started with %TEMP% as the temporary folder>>%TEMP%\\STARTS.LOG\r\n"
+    "COPY C:\\CONFIG.SYS %TEMP%\\CONFIG.BAK>>%TEMP%\\STARTS.LOG\r\n";
+
 constexpr DemoFile kFiles[] = {
-    {"C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n"},
+    {"C:\\AUTOEXEC.BAT", kAutoexecBat},
     {"C:\\CONFIG.SYS", "DEVICE=C:\\WINDOWS\\HIMEM.SYS\r\n"},
     {"C:\\WINDOWS\\COMMAND.COM", "MZ command interpreter\r\n"},
     {"C:\\WINDOWS\\COMMAND\\FORMAT.COM", "MZ disk format\r\n"},

@@ -11,8 +11,9 @@ std::string ProgramHelp() {
       "\n"
       "Takes, lists, deletes and discards the checkpoints of a machine with Tolvane installed;\n"
       "sets their schedule, the drives' space limits and the excluded directories; prepares a\n"
-      "restore, makes the Emergency Boot Disk, installs and uninstalls Tolvane. Without a\n"
-      "command it shows the drives and the checkpoints. The guide: man tolvane.\n"
+      "restore, makes the Emergency Boot Disk, installs and uninstalls Tolvane; changes the\n"
+      "machine's files with its COMMAND.COM and restarts it. Without a command it shows the\n"
+      "drives and the checkpoints. The guide: man tolvane.\n"
       "\n"
       "Commands:\n";
   for (const Command& command : Commands()) {

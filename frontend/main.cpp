@@ -72,24 +72,30 @@ int Run(const std::vector<std::string>& arguments) {
     if (held) released.emplace(*held);
     if (!LockCheckpoints(changing, error)) return Fail(line, kExitFailure, error);
   }
-  LibrarySession library(command != nullptr && command->windowTitle != nullptr
-                             ? command->windowTitle
-                             : FrontEndWindow::kTitle);
-  if (library.started() != 0) {
+  std::optional<LibrarySession> library;
+  library.emplace(command != nullptr && command->windowTitle != nullptr ? command->windowTitle
+                                                                        : FrontEndWindow::kTitle);
+  if (library->started() != 0) {
     // Nothing the library would do next can be trusted: it numbers and lists checkpoints
     // after the engine's.
     return Fail(line, kExitFailure,
                 "the library cannot start: the checkpoint engine reports no checkpoint on this "
                 "machine (CFX_Initialize " +
-                    DescribeCode(library.started()) +
+                    DescribeCode(library->started()) +
                     "): its state, engine.ini in the machine folder, is missing, cannot be read "
                     "or holds no checkpoint");
   }
-  Session session{line, *machine, *product, answers, library, ErrorLogAtStart(*machine, *product)};
+  Session session{line, *machine, *product, answers, *library, ErrorLogAtStart(*machine, *product)};
   answers.Begin(command != nullptr && command->firstAnswers != nullptr
                     ? command->firstAnswers(session)
                     : std::string());
-  return command != nullptr ? command->run(session) : RunOverview(session);
+  const int code = command != nullptr ? command->run(session) : RunOverview(session);
+  if (!session.restartAfter) return code;
+  // The machine restarts as Windows would: the library ends first, as every program does, and
+  // the process gives back its hold on the checkpoints.
+  library.reset();
+  changing.reset();
+  return RestartMachine(line, code);
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ constexpr std::string_view kHelp =
     "way from the current one to N (the \"Check Disk\" dialog with its bar; a drive in error\n"
     "offers ScanDisk), writes the files the restore program CRESTORE runs from at the next\n"
     "start (the first line of AUTOEXEC.BAT, CRESTORE.CMD in the install folder), and asks to\n"
-    "restart. Drive A: must be empty. It ends by saying what the restart runs. Rolling the\n"
-    "drives back is the restore program's work at the start, which this machine does not do\n"
-    "yet: the restart runs the line, and the drives stay as they are.\n"
+    "restart. Drive A: must be empty. It says what the restart runs, and the machine then\n"
+    "restarts (as with: tolvane machine restart): its start runs AUTOEXEC.BAT, whose first\n"
+    "line starts the restore program. Rolling the drives back is that program's work, which\n"
+    "this machine's restore program does not do yet: the drives stay as they are.\n"
     "\n"
     "  --verify   the restore program checks what it restored (its switch -v)\n"
     "\n"
@@ -141,6 +142,11 @@ int Run(Session& session) {
     Say(text +
         "This machine's restore program does not roll the drives back yet: they stay as they "
         "are.\n");
+#ifndef _WIN32
+    // The stand-in machine restarts when a front end carries the request out; Windows restarts
+    // by itself at the library's request.
+    session.restartAfter = true;
+#endif
     return kExitSuccess;
   }
   const std::string written = Written(paths, before, after);

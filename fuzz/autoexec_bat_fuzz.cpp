@@ -21,7 +21,8 @@ namespace {
 /// before the CRESTORE line on its line belongs to it: the edits move and remove it too.
 std::string WithoutFirstLine(std::string_view text, std::string_view line) {
   const auto sameLetter = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   };
   const auto match = std::search(text.begin(), text.end(), line.begin(), line.end(), sameLetter);
   if (match == text.end()) return std::string(text);
@@ -55,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Adding puts the CRESTORE line (with what stood before it on its line) first, removing takes
   // it out; nothing else changes, and a failed or unknown edit changes nothing.
   const bool same = result != 0 || add == 2 ? edited == text
-                    : add == 1             ? WithoutFirstLine(edited, kLine) ==
-                                                 WithoutFirstLine(text, kLine)
-                                           : edited == WithoutFirstLine(text, kLine);
+                    : add == 1 ? WithoutFirstLine(edited, kLine) == WithoutFirstLine(text, kLine)
+                               : edited == WithoutFirstLine(text, kLine);
   if (!same) std::abort();
   return 0;
 }

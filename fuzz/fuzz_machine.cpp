@@ -47,13 +47,28 @@ void RemoveFolder() {
 
 }  // namespace
 
+std::string NewMachineFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tolvane-fuzz-XXXXXX").string();
+  if (!Folder().empty() || ::mkdtemp(pattern.data()) == nullptr) std::abort();
+  Folder() = pattern;
+  std::atexit(RemoveFolder);
+  return pattern;
+}
+
+plat::standin::Machine& OpenForGood(const std::string& folder) {
+  std::string error;
+  auto opened = plat::standin::Machine::Open(folder, error);
+  if (!opened) {
+    std::fprintf(stderr, "cannot open the fuzz machine: %s\n", error.c_str());
+    std::abort();
+  }
+  return *opened.release();
+}
+
 plat::standin::Machine& FuzzMachine() {
   // Kept to the end of the process: no clean-up of the machine runs under the fuzzer.
   static plat::standin::Machine* const machine = [] {
-    std::string pattern = (fs::temp_directory_path() / "tolvane-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    Folder() = pattern;
-    std::atexit(RemoveFolder);
+    const std::string pattern = NewMachineFolder();
     const fs::path root(pattern);
     Write(root / "machine.ini", kMachineIni);
     Write(root / "registry.ini", kRegistryIni);
@@ -63,13 +78,7 @@ plat::standin::Machine& FuzzMachine() {
     fs::create_directories(root / "drives/C/WINDOWS/TEMP");
     fs::create_directories(root / "drives/C/VNTL/CPS/000007");
     fs::create_directories(root / "drives/D/VNTL/CPS/000007");
-    std::string error;
-    auto opened = plat::standin::Machine::Open(pattern, error);
-    if (!opened) {
-      std::fprintf(stderr, "cannot open the fuzz machine: %s\n", error.c_str());
-      std::abort();
-    }
-    return opened.release();
+    return &OpenForGood(pattern);
   }();
   return *machine;
 }

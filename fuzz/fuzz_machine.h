@@ -3,12 +3,19 @@
 // checkpoint 7 current, on the discrete clock. The folder goes when the process ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "frame/library_state.h"
 #include "platform/standin/machine.h"
 
 namespace tolvane::fuzz {
+
+/// A new folder for a machine in the host's temporary folder, removed when the process ends;
+/// one per process.
+std::string NewMachineFolder();
+/// Opens the machine in `folder` for the rest of the process; aborts when it cannot.
+plat::standin::Machine& OpenForGood(const std::string& folder);
 
 /// The machine, opened on the first call.
 plat::standin::Machine& FuzzMachine();

@@ -63,6 +63,27 @@ TV_PLATFORM_API Error WaitForMachineLock(std::string_view name, std::unique_ptr<
 /// neither removable nor a CD-ROM drive, or when machine.ini cannot be written.
 TV_PLATFORM_API bool ChangeDisk(char letter, bool present, std::string& error);
 
+/// Runs one command line of the machine's command interpreter (COMMAND.COM) on the current
+/// machine, as typed at its prompt (docs/machine.md, section 6): a program, a batch file or one
+/// of the interpreter's own commands, with `<` and `>` redirections. `output` receives what it
+/// wrote (lines end in CR LF), `exitCode` the exit code it ended with. False, with `error` set,
+/// without a current machine.
+TV_PLATFORM_API bool RunDosCommand(std::string_view line, std::string& output,
+                                   std::uint32_t& exitCode, std::string& error);
+
+/// What a restart of the machine ran.
+struct RestartReport {
+  std::string autoexec;               ///< the batch file the start runs: "C:\AUTOEXEC.BAT"
+  bool autoexecFound = false;         ///< it was there, and ran
+  std::string output;                 ///< what it wrote (lines end in CR LF)
+  std::vector<std::string> programs;  ///< the programs it started: "<file> <arguments>: exit N"
+};
+/// Restarts the current machine (docs/machine.md, section 6, "Restarts"): AUTOEXEC.BAT of the
+/// boot drive's root runs through the command interpreter, and log/restarts.log tells what ran.
+/// False, with `error` set and nothing run, without a current machine or while another process
+/// has the machine open.
+TV_PLATFORM_API bool RestartMachine(RestartReport& report, std::string& error);
+
 /// True when the process has a terminal for the terminal user: standard input and output are
 /// both terminals, and TERM names one that moves its cursor (not "dumb").
 TV_PLATFORM_API bool TerminalAvailable();

@@ -6,6 +6,8 @@
 #include "platform/standin/companions.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/machine.h"
+#include "platform/standin/programs.h"
+#include "platform/standin/restart.h"
 #include "platform/standin/scripted_user.h"
 #include "platform/standin/time_zone.h"
 
@@ -19,6 +21,14 @@ standin::ScriptedUser* TheScriptedUser() {
   if (!HasCurrentMachine()) return nullptr;
   auto* desktop = dynamic_cast<standin::Desktop*>(&CurrentMachine().ui());
   return desktop != nullptr ? &desktop->scriptedUser() : nullptr;
+}
+
+// The current machine as the stand-in, or null (with `error` set) without one.
+standin::Machine* TheStandin(std::string& error) {
+  auto* machine =
+      HasCurrentMachine() ? dynamic_cast<standin::Machine*>(&CurrentMachine()) : nullptr;
+  if (machine == nullptr) error = "no machine is open";
+  return machine;
 }
 
 }  // namespace
@@ -51,15 +61,8 @@ Error WaitForMachineLock(std::string_view name, std::unique_ptr<MachineLock>& lo
 }
 
 bool ChangeDisk(char letter, bool present, std::string& error) {
-  if (!HasCurrentMachine()) {
-    error = "no machine is open";
-    return false;
-  }
-  auto* machine = dynamic_cast<standin::Machine*>(&CurrentMachine());
-  if (machine == nullptr) {
-    error = "the machine cannot change disks";
-    return false;
-  }
+  standin::Machine* machine = TheStandin(error);
+  if (machine == nullptr) return false;
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   const std::string drive = std::string(1, letter) + ":";
   {
@@ -80,6 +83,19 @@ bool ChangeDisk(char letter, bool present, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool RunDosCommand(std::string_view line, std::string& output, std::uint32_t& exitCode,
+                   std::string& error) {
+  standin::Machine* machine = TheStandin(error);
+  if (machine == nullptr) return false;
+  exitCode = standin::RunCommand(*machine, line, output);
+  return true;
+}
+
+bool RestartMachine(RestartReport& report, std::string& error) {
+  standin::Machine* machine = TheStandin(error);
+  return machine != nullptr && standin::Restart(*machine, report, error);
 }
 
 std::vector<std::string> UnusedScriptLines() {

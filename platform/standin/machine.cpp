@@ -1,6 +1,9 @@
 #include "platform/standin/machine.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -22,6 +25,15 @@ Machine* current = nullptr;
 // A machine opened from TOLVANE_MACHINE lives as long as the process: it is never closed, so
 // that nothing of it runs during the process's static destruction.
 Machine* environmentMachine = nullptr;
+
+/// flock, tried again when a signal cut it short; true when the lock is held.
+bool FlockRetrying(int fd, int operation) {
+  int result = 0;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
 
 /// The largest faults.ini read: far more than any list of faults needs.
 constexpr std::size_t kMaxFaultsFileBytes = 1024 * 1024;
@@ -106,6 +118,10 @@ Machine::Machine(std::string folder, MachineConfig config, std::unique_ptr<Kerne
       kernel_(std::move(kernel)) {
   openerScope_.emplace(*kernel_);
   MakeHostFolders(folder_ + "/log");
+  // Held shared while the machine is open, so that a restart can tell it runs alone; it waits
+  // while a restart runs. Its name is no machine lock's (those end in .lock).
+  openLock_ = OpenMachineFile(folder_, "locks/machine.open", O_RDWR | O_CREAT | O_CLOEXEC);
+  if (openLock_ >= 0) FlockRetrying(openLock_, LOCK_SH);
   clock_ = MakeClock(*this);
   threads_ = MakeThreads(*this);
   files_ = MakeFiles(*this);
@@ -135,7 +151,17 @@ Machine::~Machine() {
   volumes_.reset();
   files_.reset();
   clock_.reset();
+  if (openLock_ >= 0) ::close(openLock_);
   openerScope_.reset();
+}
+
+Error Machine::RunAlone(const std::function<void()>& work) {
+  if (openLock_ < 0) return err::kAccessDenied;
+  // Turning the shared lock into an exclusive one may drop it first: it is taken again after.
+  const bool alone = FlockRetrying(openLock_, LOCK_EX | LOCK_NB);
+  if (alone) work();
+  FlockRetrying(openLock_, LOCK_SH);
+  return alone ? err::kSuccess : err::kSharingViolation;
 }
 
 std::string Machine::DriveFolder(char letter) const {

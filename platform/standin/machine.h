@@ -10,6 +10,7 @@
 // everything it started.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,12 @@ class Machine final : public plat::Machine {
   /// Appends one line (a line end is added) to <machine>/log/<name>.
   void AppendLog(std::string_view name, std::string_view line);
 
+  /// Runs `work` as the only process that has the machine open. Without running it:
+  /// kSharingViolation while another process has it open, kAccessDenied when its lock file
+  /// cannot be opened. Every process holds <machine>/locks/machine.open shared while the
+  /// machine is open; a process that opens the machine meanwhile waits until `work` ends.
+  Error RunAlone(const std::function<void()>& work);
+
  private:
   Machine(std::string folder, MachineConfig config, std::unique_ptr<Kernel> kernel);
 
@@ -81,6 +88,7 @@ class Machine final : public plat::Machine {
   std::optional<Kernel::ThreadScope> openerScope_;
   Faults faults_;
   std::mutex logMutex_;
+  int openLock_ = -1;  // <machine>/locks/machine.open, held shared while the machine is open
 
   // Services, built in this order and destroyed in the reverse one.
   std::unique_ptr<Clock> clock_;

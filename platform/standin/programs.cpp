@@ -27,6 +27,7 @@ ProgramBody FindProgram(std::string_view name) {
       {"SCANDSKW", RunDiskScanner},
       {"FORMAT", RunFormat},
       {"SYS", RunSys},
+      {"CRESTORE", RunRestoreProgram},
   };
   for (auto [programName, body] : kPrograms) {
     if (EqualsNoCase(programName, name)) return body;
@@ -72,15 +73,16 @@ std::string FindProgramFile(Machine& machine, std::string_view name) {
   return {};
 }
 
-std::uint32_t RunBootDriveReporter(ProgramRun& run) {
-  std::string boot = "C";
-  {
-    std::lock_guard guard(run.machine.config_mutex());
-    if (auto value = run.machine.config().ProgramValue("CCBOOTDR", "boot");
-        value && !value->empty()) {
-      boot = UpperCase(value->substr(0, 1));
-    }
+char BootDriveLetter(Machine& machine) {
+  std::lock_guard guard(machine.config_mutex());
+  if (auto value = machine.config().ProgramValue("CCBOOTDR", "boot"); value && !value->empty()) {
+    return UpperCase(value->substr(0, 1))[0];
   }
+  return 'C';
+}
+
+std::uint32_t RunBootDriveReporter(ProgramRun& run) {
+  const char boot = BootDriveLetter(run.machine);
   std::string_view drive = TrimBlanks(run.arguments);
   if (!drive.empty()) {
     std::string marker = std::string(1, drive[0]) + ":\\BFBOOT_" + boot + ".TMP";

@@ -89,6 +89,16 @@ bool ChangeDisk(char letter, bool, std::string& error) {
   return false;
 }
 
+bool RunDosCommand(std::string_view, std::string&, std::uint32_t&, std::string& error) {
+  error = "on Windows, command lines run in the system's own command interpreter";
+  return false;
+}
+
+bool RestartMachine(RestartReport&, std::string& error) {
+  error = "Windows restarts by itself, when a program asks it to (ExitWindowsEx)";
+  return false;
+}
+
 bool TerminalAvailable() {
   return false;
 }

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "tests/frontend/tolvane_runner.h"
 
 namespace tolvane::test {
@@ -11,9 +15,25 @@ using ::testing::HasSubstr;
 
 constexpr const char* kLine =
     "C:\\PROGRA~1\\Tolvane\\CRESTORE C:\\PROGRA~1\\Tolvane\\CRESTORE.CMD\r\n";
-constexpr const char* kAutoexec = "@ECHO OFF\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n";
+constexpr const char* kAutoexec =
+    "@ECHO OFF\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n"
+    "REM A line for every start, and a copy of CONFIG.SYS as it was then.\r\n"
+    "ECHO Started with %TEMP% as the temporary folder>>%TEMP%\\STARTS.LOG\r\n"
+    "COPY C:\\CONFIG.SYS %TEMP%\\CONFIG.BAK>>%TEMP%\\STARTS.LOG\r\n";
 constexpr const char* kCommand = "C:\\Program Files\\Tolvane\\CRESTORE.CMD";
 constexpr const char* kPrepared = "C:\\Program Files\\Tolvane\\CRESTORE.CMX";
+
+// What tolvane says of the restart, and the lines it leaves in log/restarts.log and in the
+// demo AUTOEXEC.BAT's STARTS.LOG.
+constexpr const char* kRestarted =
+    "The machine restarted and ran C:\\AUTOEXEC.BAT.\n\nC:\\>C:\\PROGRA~1\\Tolvane\\CRESTORE "
+    "C:\\PROGRA~1\\Tolvane\\CRESTORE.CMD\nIt started C:\\PROGRA~1\\Tolvane\\CRESTORE.EXE "
+    "C:\\PROGRA~1\\Tolvane\\CRESTORE.CMD: exit 0\n";
+constexpr const char* kRestartLog =
+    "restart C:\\AUTOEXEC.BAT\nrestart ran C:\\PROGRA~1\\Tolvane\\CRESTORE.EXE "
+    "C:\\PROGRA~1\\Tolvane\\CRESTORE.CMD: exit 0\n";
+constexpr const char* kStartLines =
+    "Started with C:\\WINDOWS\\TEMP as the temporary folder\r\n        1 file(s) copied\r\n";
 
 /// A machine with checkpoints 1, 2 and 3 (current).
 void ThreeCheckpoints(TolvaneRunner& tolvane) {
@@ -36,13 +56,18 @@ TEST(Restore, PreparesTheRestoreAndSaysWhatTheRestartRuns) {
                 command +
                 "\n(C:\\VNTL\\CPS\\AUTOEXEC.KR holds the line too, beside MSDOS.KR and "
                 "CONFIG.KR.)\nThis machine's restore program does not roll the drives back yet: "
-                "they stay as they are.\n");
+                "they stay as they are.\n" +
+                kRestarted);
   // The files as the restore program finds them at the start.
   EXPECT_EQ(tolvane.DriveFile("C:\\AUTOEXEC.BAT"), std::string(kLine) + kAutoexec);
   EXPECT_EQ(tolvane.DriveFile(kCommand), command + "\r\n");
   EXPECT_FALSE(tolvane.DriveExists(kPrepared));
   EXPECT_EQ(tolvane.DriveFile("C:\\VNTL\\CPS\\AUTOEXEC.KR"), kLine);
-  EXPECT_EQ(tolvane.MachineFile("log/restarts.log"), "ExitWindowsEx 0x00000002 reboot\n");
+  // The library asked for the restart, and tolvane carried it out once the library ended: the
+  // start ran the restore program, then the rest of AUTOEXEC.BAT.
+  EXPECT_EQ(tolvane.MachineFile("log/restarts.log"),
+            std::string("ExitWindowsEx 0x00000002 reboot\n") + kRestartLog);
+  EXPECT_EQ(tolvane.DriveFile("C:\\WINDOWS\\TEMP\\STARTS.LOG"), kStartLines);
   const std::string ui = tolvane.MachineFile("log/ui.log");
   EXPECT_THAT(ui, HasSubstr("Are you sure you want to Restore your system to Checkpoint 1?"));
   EXPECT_THAT(ui, HasSubstr("Tolvane - Check Disk"));
@@ -59,7 +84,31 @@ TEST(Restore, PreparesTheRestoreAndSaysWhatTheRestartRuns) {
   EXPECT_THAT(declined.err, HasSubstr("cancelled: nothing was written\n"));
   EXPECT_EQ(tolvane.DriveFile(kCommand), command + "\r\n");
   EXPECT_EQ(tolvane.MachineFile("log/restarts.log"),
-            "ExitWindowsEx 0x00000002 reboot\nExitWindowsEx 0x00000002 reboot\n");
+            std::string("ExitWindowsEx 0x00000002 reboot\n") + kRestartLog +
+                "ExitWindowsEx 0x00000002 reboot\n" + kRestartLog);
+}
+
+TEST(Restore, ARestartRefusedLeavesThePreparedRestoreForTheNextRestart) {
+  TolvaneRunner tolvane;
+  ThreeCheckpoints(tolvane);
+  // Another program of the machine holds it open, as every process that opened it does.
+  const int other = ::open((tolvane.machine() + "/locks/machine.open").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_SH), 0);
+  RunResult result = tolvane.OnMachine({"restore", "2", "--yes"});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_THAT(result.out, HasSubstr("The restore to checkpoint 2 is prepared"));
+  EXPECT_EQ(result.err,
+            "tolvane restore: the machine did not restart: another program has the machine "
+            "open: a restart would end it; close it first; then: tolvane machine restart\n");
+  EXPECT_EQ(tolvane.MachineFile("log/restarts.log"), "ExitWindowsEx 0x00000002 reboot\n");
+  EXPECT_EQ(tolvane.DriveFile(kCommand).substr(0, 11), "-r2 -c3 -n5");
+  ::close(other);
+  RunResult restart = tolvane.OnMachine({"machine", "restart"});
+  EXPECT_EQ(restart.code, 0) << restart.err;
+  EXPECT_EQ(restart.out, kRestarted);
+  EXPECT_EQ(tolvane.MachineFile("log/restarts.log"),
+            std::string("ExitWindowsEx 0x00000002 reboot\n") + kRestartLog);
 }
 
 TEST(Restore, EveryOtherEndSaysWhatWasWrittenAndWhy) {

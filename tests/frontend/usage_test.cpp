@@ -86,7 +86,9 @@ TEST(Usage, EveryCommandHasItsHelp) {
                                                           {"uninstall"},
                                                           {"machine", "init"},
                                                           {"machine", "insert"},
-                                                          {"machine", "eject"}};
+                                                          {"machine", "eject"},
+                                                          {"machine", "restart"},
+                                                          {"dos"}};
   for (std::vector<std::string> command : commands) {
     std::string name = command[0] + (command.size() > 1 ? " " + command[1] : "");
     EXPECT_THAT(overall.out, HasSubstr("  " + name + " ")) << name;

@@ -101,7 +101,7 @@ TEST_F(ProcessesTest, BatchFilesRunTheLinesTheProductWrites) {
 }
 
 TEST_F(ProcessesTest, RedirectionsGoToMachineFiles) {
-  m.WriteFile("C:\\WINDOWS\\TEMP\\ECHO.BAT", "echo hello\r\necho world\r\n");
+  m.WriteFile("C:\\WINDOWS\\TEMP\\ECHO.BAT", "@echo off\r\necho hello\r\necho world\r\n");
   m.WriteFile("C:\\WINDOWS\\TEMP\\IN.TXT", "Y\r\n");
   EXPECT_EQ(Run("C:\\WINDOWS\\command.com /c C:\\WINDOWS\\TEMP\\ECHO.BAT >C:\\OUT.TXT"), 0);
   EXPECT_EQ(m.ReadFile("C:\\OUT.TXT"), "hello\r\nworld\r\n");
