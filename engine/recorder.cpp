@@ -157,7 +157,7 @@ thread_local bool Recorder::recording = false;
 class ChangeRecording {
  public:
   ChangeRecording(plat::Machine& machine, DriveLog& log, int drive)
-      : machine_(machine), files_(machine.files()), log_(log), drive_(drive) {}
+      : files_(machine.files()), log_(log), drive_(drive) {}
 
   /// Reads what other processes added to the log; `recorded` false when the checkpoint has no
   /// folder on the drive (nothing can be recorded there).
@@ -176,7 +176,6 @@ class ChangeRecording {
   plat::Error SaveCopy(plat::ChangedFile& file, std::uint32_t number);
   plat::Error Append(const std::vector<LogRecord>& records);
 
-  plat::Machine& machine_;
   plat::Files& files_;
   DriveLog& log_;
   int drive_;
