@@ -123,9 +123,9 @@ std::optional<std::string> View(Session& session) {
   return view;
 }
 
-/// Reads the lines that wait on standard input: true when a line "q" came. `open` turns false
-/// at the input's end. A terminal is read only while it reads whole lines: while a box of the
-/// library is open the terminal user reads it key by key, and the keys are the box's.
+/// Without the terminal user, reads the lines that wait on standard input: true when a line
+/// "q" came. `open` turns false at the input's end. A terminal is read only while it reads
+/// whole lines.
 bool QuitLineWaits(bool& open, std::string& pending) {
   if (!open) return false;
   termios terminal{};
@@ -160,7 +160,8 @@ class Screen {
     if (atTerminal_) {
       ShowAtTerminal();
     } else {
-      Say("\n" + view + plat::front_end::ModelessWindowsText());
+      shownWindows_ = plat::front_end::ModelessWindowsText();
+      Say("\n" + view + shownWindows_);
     }
   }
   /// A line of what happened: under the view at a terminal (the newest few), else printed.
@@ -176,11 +177,7 @@ class Screen {
   /// True when the windows under the view changed since it was printed (not at a terminal,
   /// where the terminal user draws them again itself).
   bool WindowsChanged() {
-    if (atTerminal_) return false;
-    std::string windows = plat::front_end::ModelessWindowsText();
-    if (windows == shownWindows_) return false;
-    shownWindows_ = std::move(windows);
-    return true;
+    return !atTerminal_ && plat::front_end::ModelessWindowsText() != shownWindows_;
   }
   /// True when the line "q" was typed.
   bool QuitTyped() {
@@ -189,11 +186,15 @@ class Screen {
     return plat::front_end::ReadTerminalLine(line) == plat::front_end::TerminalLine::kLine &&
            (line == "q" || line == "Q");
   }
-  /// The terminal back as it was, with the last view printed there.
-  void End() {
+  /// The terminal back as it was, with the last view printed there when the library changed
+  /// nothing after it (`current`).
+  void End(bool current) {
     if (!atTerminal_) return;
     plat::front_end::EndTerminalView();
-    std::string last = view_;
+    std::string last =
+        current
+            ? view_
+            : "The library changed the checkpoints after the last view: tolvane list shows them.\n";
     for (const std::string& note : notes_) last += note;
     Say(last);
   }
@@ -261,7 +262,8 @@ int Run(Session& session) {
   // nothing more for it); its timer thread gives the checkpoints lock back as its work ends.
   const std::string ended = MachineNow(machine);
   session.library.End();
-  screen.End();
+  window.PumpMessages();  // what the library said while it ended
+  screen.End(window.changes() == drawnChanges);
   Say("Tolvane tray ended at " + ended + why + ".\n");
   return kExitSuccess;
 }

@@ -471,14 +471,13 @@ DialogTemplate ReportTemplate() {
   report.style = ws::kPopup | ws::kCaption | ws::kVisible;
   report.cx = 120;
   report.cy = 56;
-  report.items = {Item(wc::kListBox, 1015, "", 7, 7, 106, 24, lbs::kNoSel | ws::kBorder),
-                  Item(wc::kButton, id::kOk, "OK", 35, 36, 50, 14,
-                       bs::kDefPushButton | ws::kTabStop)};
+  report.items = {
+      Item(wc::kListBox, 1015, "", 7, 7, 106, 24, lbs::kNoSel | ws::kBorder),
+      Item(wc::kButton, id::kOk, "OK", 35, 36, 50, 14, bs::kDefPushButton | ws::kTabStop)};
   return report;
 }
 
-std::intptr_t ReportProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
-                         std::intptr_t) {
+std::intptr_t ReportProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
   if (message == wm::kCommand && LoWord(wParam) == id::kOk) {
     TheUi().DestroyWindow(dialog);
     return 1;
@@ -494,8 +493,7 @@ TEST_F(TerminalUserTest, AViewShowsTheModelessWindowsUnderItCtrlOPressesOkAndLin
   HWnd window = ui().CreateDialogIndirectParam(ReportTemplate(), HWnd::kNone, &ReportProc, 0);
   ASSERT_NE(window, HWnd::kNone);
   for (const char* line : {"first report", "second report", "third report", "newest report"}) {
-    ui().SendDlgItemMessage(window, 1015, lb::kAddString, 0,
-                            reinterpret_cast<std::intptr_t>(line));
+    ui().SendDlgItemMessage(window, 1015, lb::kAddString, 0, reinterpret_cast<std::intptr_t>(line));
   }
   terminal_->Give("x\b");
   terminal_->Give({Key{KeyKind::kWindowOk}});
@@ -534,7 +532,7 @@ TEST_F(TerminalUserTest, AViewShowsTheModelessWindowsUnderItCtrlOPressesOkAndLin
 
 TEST_F(TerminalUserTest, OnAShortScreenTheViewGivesUpItsLastLines) {
   terminal_->height = 8;
-  user_->SetView("one\ntwo\nthree\nfour\nfive\nsix\nseven\n");
+  user_->SetView("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\n");
   const Picture& shown = terminal_->pictures.back();
   ASSERT_EQ(shown.lines.size(), 8u);
   EXPECT_EQ(shown.lines[5].substr(0, 4), "six ");
