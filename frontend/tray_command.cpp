@@ -161,7 +161,7 @@ class Screen {
       ShowAtTerminal();
     } else {
       shownWindows_ = plat::front_end::ModelessWindowsText();
-      Say("\n" + view + shownWindows_);
+      Say("\n" + view + (shownWindows_.empty() ? "" : "\n" + shownWindows_));
     }
   }
   /// A line of what happened: under the view at a terminal (the newest few), else printed.

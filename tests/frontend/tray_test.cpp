@@ -89,7 +89,9 @@ TEST(Tray, WithoutATerminalTheStatusWindowIsPrintedUnderTheView) {
   const std::size_t window = result.out.find("+- Tolvane - Checkpoint Status Update -");
   ASSERT_NE(window, std::string::npos) << result.out;
   EXPECT_LT(result.out.find("Tolvane tray, 1999-11-20"), window);
-  EXPECT_THAT(result.out.substr(window), HasSubstr("11/20/99 9:00 AM   "));
+  EXPECT_THAT(result.out.substr(window),
+              HasSubstr("|11/20/99 9:00 AM   Drive D: is no longer being monitored due to low "
+                        "disk space."));
   EXPECT_THAT(result.out.substr(window), HasSubstr("[[ OK ]]"));
   EXPECT_THAT(tolvane.MachineFile("log/ui.log"),
               HasSubstr("dialog 104 \"Tolvane - Checkpoint Status Update\" opened (modeless)"));
