@@ -1,9 +1,59 @@
 #include "frontend/held_interrupts.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <initializer_list>
+
+#ifdef _WIN32
+
+namespace tolvane {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void Hold(int) {
+  interrupted = 1;
+  std::signal(SIGINT, &Hold);  // the run time resets a handler when it calls it
+}
+
+}  // namespace
+
+HeldInterrupts::HeldInterrupts() : before_(std::signal(SIGINT, &Hold)) {}
+
+bool HeldInterrupts::Pending() {
+  return interrupted != 0;
+}
+
+bool HeldInterrupts::Take() {
+  const bool taken = interrupted != 0;
+  interrupted = 0;
+  return taken;
+}
+
+HeldInterrupts::~HeldInterrupts() {
+  std::signal(SIGINT, before_ == SIG_ERR ? SIG_DFL : before_);
+  if (Take()) {
+    std::fputs("tolvane: interrupted; the interruption was held until the files were whole\n",
+               stderr);
+    std::fflush(stderr);
+    std::raise(SIGINT);
+  }
+}
+
+HeldInterrupts::Released::Released(const HeldInterrupts& held) : held_(held) {
+  std::signal(SIGINT, SIG_DFL);
+  if (HeldInterrupts::Take()) std::raise(SIGINT);
+}
+
+HeldInterrupts::Released::~Released() {
+  std::signal(SIGINT, &Hold);
+}
+
+}  // namespace tolvane
+
+#else
+
+#include <pthread.h>
 
 namespace tolvane {
 
@@ -51,3 +101,5 @@ HeldInterrupts::Released::~Released() {
 }
 
 }  // namespace tolvane
+
+#endif

@@ -40,8 +40,14 @@ class HeldInterrupts {
   };
 
  private:
+#ifdef _WIN32
+  // Windows has no signal masks: the C run time's handlers hold Ctrl-C (SIGINT) instead.
+  using Handler = void (*)(int);
+  Handler before_ = SIG_DFL;
+#else
   sigset_t held_;
   sigset_t before_;
+#endif
 };
 
 }  // namespace tolvane

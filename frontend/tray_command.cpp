@@ -1,9 +1,11 @@
 // tolvane tray: the library working by itself, as under the product's tray program, watched
 // live: the drives and the newest checkpoints, drawn again whenever the library says they
 // changed, until the user ends it (or the machine's clock reaches --until).
+#ifndef _WIN32
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -127,6 +129,13 @@ std::optional<std::string> View(Session& session) {
 /// "q" came. `open` turns false at the input's end. A terminal is read only while it reads
 /// whole lines.
 bool QuitLineWaits(bool& open, std::string& pending) {
+#ifdef _WIN32
+  // The run time cannot look at a console's input without waiting for it: on Windows the tray
+  // ends at Ctrl-C or its end time.
+  (void)pending;
+  open = false;
+  return false;
+#else
   if (!open) return false;
   termios terminal{};
   if (tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ICANON) == 0) return false;
@@ -146,6 +155,7 @@ bool QuitLineWaits(bool& open, std::string& pending) {
     }
   }
   return false;
+#endif
 }
 
 /// Where the view goes: at a terminal the terminal user shows it, with the library's status
@@ -228,7 +238,10 @@ int Run(Session& session) {
   // on a fast clock, a fifth of a second otherwise (on the discrete clock, machine time).
   const std::uint32_t step =
       speed ? static_cast<std::uint32_t>(std::clamp(*speed * 50.0, 1.0, 60'000.0)) : 200;
-  Screen screen(session.answers.who() == Answerer::kTerminal);
+  // The terminal user draws the view where there is one; on a system whose own windows are
+  // the screen (Windows), the views are printed as without a terminal.
+  Screen screen(session.answers.who() == Answerer::kTerminal &&
+                plat::front_end::TerminalAvailable());
 
   Say("Tolvane tray: the library works by itself on this machine; q and Enter, or Ctrl-C, ends "
       "it.\n");

@@ -299,14 +299,6 @@ HImageList* ImageListOf(ListViewData& data, std::uintptr_t which) {
   return nullptr;
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
-  }
-  return false;
-}
-
 // ---- The terminal's picture ----
 
 // The cell where each column starts in a picture `width` columns wide, and where the last one

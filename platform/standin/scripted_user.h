@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/standin/ui_script.h"
 #include "platform/standin/ui_user.h"
 #include "platform/standin/user_hands.h"
 
@@ -34,51 +35,12 @@ namespace plat::standin {
 
 class Desktop;
 
-struct ScriptAction {
-  enum class Kind {
-    kPress,
-    kCheck,
-    kUncheck,
-    kType,
-    kSet,
-    kPick,
-    kSpin,
-    kClick,
-    kDoubleClick,
-    kEject,
-    kInsert,
-    kWait,
-    kCancelPath
-  };
-  Kind kind = Kind::kPress;
-  std::string button;  ///< kPress
-  int id = 0;          ///< control actions
-  std::string text;    ///< kType, kSet, kPick; the row of kClick, kDoubleClick
-  int clicks = 0;      ///< kSpin: negative for the down arrow
-  int x = 8;  ///< kClick, kDoubleClick: pixels from the list's left edge (8: mid state image)
-  char drive = 'A';                ///< kEject, kInsert
-  std::uint32_t milliseconds = 0;  ///< kWait
-};
-
-struct ScriptLine {
-  std::size_t number = 0;  ///< line of the file, or the order it was given in
-  std::string source;
-  std::string match;              ///< "*" matches any box
-  std::optional<int> progressAt;  ///< a progress line: acts at this bar position
-  std::vector<ScriptAction> actions;
-  bool used = false;
-};
-
-/// Parses one line of script; nullopt with `error` set when it is not valid. Blank lines and
-/// comments give a line with nothing to match (`match` empty).
-std::optional<ScriptLine> ParseScriptLine(std::string_view text, std::string& error);
-
 class ScriptedUser final : public UiUser {
  public:
   /// Boxes coming back unscripted this many times in a row end the process.
-  static constexpr int kLoopLimit = 20;
+  static constexpr int kLoopLimit = kUnscriptedLoopLimit;
   /// Exit code of a process ended that way.
-  static constexpr int kLoopExitCode = 71;
+  static constexpr int kLoopExitCode = kUnscriptedLoopExitCode;
   /// The largest script file read (1 MB): far more than any session answers.
   static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 
@@ -115,8 +77,7 @@ class ScriptedUser final : public UiUser {
   std::mutex mutex_;
   std::vector<ScriptLine> lines_;
   std::map<HWnd, Active> active_;
-  std::string lastUnscripted_;
-  int unscriptedRun_ = 0;
+  UnscriptedRun unscripted_;
 };
 
 }  // namespace plat::standin

@@ -9,36 +9,6 @@ namespace plat::standin {
 
 namespace {
 
-std::string IconName(std::uint32_t type) {
-  switch (type & mb::kIconMask) {
-    case mb::kIconStop:
-      return "stop";
-    case mb::kIconQuestion:
-      return "question";
-    case mb::kIconExclamation:
-      return "exclamation";
-    case mb::kIconInformation:
-      return "information";
-  }
-  return "";
-}
-
-std::string ButtonSetName(std::uint32_t type) {
-  switch (type & mb::kTypeMask) {
-    case mb::kOkCancel:
-      return "OK/Cancel";
-    case mb::kAbortRetryIgnore:
-      return "Abort/Retry/Ignore";
-    case mb::kYesNoCancel:
-      return "Yes/No/Cancel";
-    case mb::kYesNo:
-      return "Yes/No";
-    case mb::kRetryCancel:
-      return "Retry/Cancel";
-  }
-  return "OK";
-}
-
 // One control: its kind, id, text and state.
 std::string DescribeControl(const Window& control, HWnd focus, bool inMessageBox) {
   std::string line = "  ";
@@ -134,38 +104,6 @@ std::string DescribeControls(Desktop& desktop, HWnd dialog, bool inMessageBox) {
 
 }  // namespace
 
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
-          out += hex;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 std::string BoxName(Desktop& desktop, HWnd dialog) {
   std::shared_ptr<Box> box = desktop.BoxOf(dialog);
   auto window = desktop.Snapshot(dialog);
@@ -179,11 +117,7 @@ std::string DescribeOpened(Desktop& desktop, HWnd dialog) {
   if (!box) return {};
   std::string out = BoxName(desktop, dialog) + " opened";
   if (box->messageBox) {
-    std::string icon = IconName(box->mbType);
-    out += " (" + ButtonSetName(box->mbType);
-    if (!icon.empty()) out += ", " + icon;
-    if (box->mbType & mb::kTopmost) out += ", topmost";
-    out += ")";
+    out += " (" + MessageBoxKind(box->mbType) + ")";
   } else if (!box->modal) {
     out += " (modeless)";
   }

@@ -17,14 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/standin/ui_script.h"
 #include "platform/types.h"
 
 namespace plat::standin {
 
 class Desktop;
 
-/// Text in double quotes, with \\, \", \n, \r, \t and \xHH for other control characters.
-std::string Quote(std::string_view text);
 /// The block written when a dialog or message box opens.
 std::string DescribeOpened(Desktop& desktop, HWnd box);
 /// The block written when it closes: its end code (or "destroyed" for a modeless dialog),

@@ -15,32 +15,6 @@ namespace plat::standin {
 
 namespace {
 
-std::string WithoutAmpersands(std::string_view caption) {
-  std::string out;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" is one '&'
-    out += caption[i];
-  }
-  return out;
-}
-
-bool IsNumber(std::string_view text) {
-  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
-  }
-  return false;
-}
-
 bool IsPushButton(const Window& w) {
   std::uint32_t type = w.style & bs::kTypeMask;
   return w.kind == WindowKind::kButton && type != bs::kGroupBox;

@@ -1,7 +1,5 @@
 #include "platform/win32/win32_machine.h"
 
-#include <cstdlib>
-
 #include "platform/ui.h"
 #include "platform/win32/windows_api.h"
 
@@ -16,7 +14,11 @@ Error LastError() {
 namespace {
 
 std::string MachineFolder(System& system) {
-  if (const char* named = std::getenv("TOLVANE_MACHINE"); named != nullptr && *named != '\0') {
+  // The process's environment, not the C run time's copy of it: a front end names the folder
+  // with SetEnvironmentVariable for every copy of the backend in the process.
+  char named[MAX_PATH] = {};
+  const DWORD length = ::GetEnvironmentVariableA("TOLVANE_MACHINE", named, sizeof named);
+  if (length > 0 && length < sizeof named) {
     std::string folder = named;
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     return folder;

@@ -1,5 +1,7 @@
 #include "tests/win32/installed_product.h"
 
+#include <cfx.h>
+
 #include "platform/files.h"
 #include "platform/profiles.h"
 #include "platform/registry.h"
@@ -37,6 +39,17 @@ void InstalledProduct::SetUp() {
   Write(std::string(kInstallFolder) + "\\CPCTRAY.EXE", "");
   MakeFolders(files, "C:\\VNTL\\CPS");
   Write(EngineIniPath(), "[engine]\r\ndrives=0000000C\r\ncheckpoint=7\r\n");
+}
+
+void InstalledProduct::TearDown() {
+  if (started_) {
+    EXPECT_EQ(CFX_Terminate(), 0);
+  }
+}
+
+void InstalledProduct::Start() {
+  ASSERT_EQ(CFX_Initialize(nullptr), 0);
+  started_ = true;
 }
 
 std::string InstalledProduct::IniPath() {

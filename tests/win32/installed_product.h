@@ -23,6 +23,10 @@ class InstalledProduct : public ::testing::Test {
  protected:
   /// Installs the product with an engine that monitors C: and D: and records checkpoint 7.
   void SetUp() override;
+  /// Ends the library when the test started it: CFX_Terminate comes last, as in a front end.
+  void TearDown() override;
+  /// Starts the library (CFX_Initialize).
+  void Start();
 
   plat::Machine& machine() { return plat::CurrentMachine(); }
   /// cpc.ini's path as the library finds it: the install folder's short form.
@@ -35,6 +39,9 @@ class InstalledProduct : public ::testing::Test {
   bool Exists(std::string_view path);
   /// The engine's state file in the machine folder.
   std::string EngineIniPath();
+
+ private:
+  bool started_ = false;
 };
 
 }  // namespace tolvane::win32_test

@@ -14,17 +14,6 @@ namespace {
 
 class LibraryTest : public InstalledProduct {
  protected:
-  void TearDown() override {
-    if (started_) {
-      EXPECT_EQ(CFX_Terminate(), 0);
-    }
-  }
-
-  void Start() {
-    ASSERT_EQ(CFX_Initialize(nullptr), 0);
-    started_ = true;
-  }
-
   /// Takes a checkpoint as a front end does: mutex, drive locks, the call, and back.
   std::int32_t TakeCheckpoint(const char* description) {
     CFX_GetNewChkptMutex(0xFFFFFFFFu);
@@ -50,9 +39,6 @@ class LibraryTest : public InstalledProduct {
     }
     return nullptr;
   }
-
- private:
-  bool started_ = false;
 };
 
 TEST_F(LibraryTest, StartsWithTheInstalledProduct) {

@@ -28,7 +28,17 @@ ln -s / "$WINEPREFIX/dosdevices/z:"
 map_drives  # before the prefix is made, so that its mount manager knows them as hard disks
 wineserver -p  # one server for the whole run, not one per process
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+# No display here: windows, dialogs and message boxes are made on the null graphics driver. The
+# desktop process the prefix's first start could not open runs again on it after a new start.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$work/wineboot.log" 2>&1
+wineserver -k
+wineserver -w
+wineserver -p
 c=$WINEPREFIX/drive_c
+# Nobody sits at the screen: a box no test scripts gets its cancel path (and is logged) instead
+# of waiting for ever. A test names its own script before its first box.
+: >"$work/no-answers.txt"
+export TOLVANE_UI_SCRIPT="Z:$work/no-answers.txt"
 
 mapfile -t tests < <(wine "$program" --gtest_filter="$filter" --gtest_list_tests |
   tr -d '\r' | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}')
@@ -36,7 +46,7 @@ passed=0
 failed=()
 for test in "${tests[@]}"; do
   map_drives
-  rm -rf "$c/VNTL" "$c/Program Files/Tolvane" "$c/windows/TOLVANE"
+  rm -rf "$c/VNTL" "$c/Program Files/Tolvane" "$c/windows/TOLVANE" "$c/tolvane-test"
   if wine "$program" --gtest_filter="$test" ${TOLVANE_GTEST_BRIEF---gtest_brief=1} >"$work/out.txt" 2>&1; then
     passed=$((passed + 1))
     [ -z "${TOLVANE_WINE_VERBOSE:-}" ] || tr -d "\r" <"$work/out.txt"
