@@ -5,6 +5,10 @@ namespace cfx {
 void PumpMessages(plat::Ui& ui) {
   plat::Msg message;
   while (ui.PeekMessage(message, plat::HWnd::kNone, 0, 0, plat::pm::kRemove)) {
+    if (message.message == plat::wm::kQuit) {
+      ui.PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
     ui.TranslateMessage(message);
     ui.DispatchMessage(message);
   }

@@ -16,7 +16,9 @@ inline constexpr std::string_view kViewerWindowTitle = "Vendrel Tolvane Checkpoi
 
 /// Takes every message waiting for the calling thread (any window, removing it), translates
 /// and dispatches it, until none is left. Long operations call it between steps so that their
-/// progress dialog repaints and its Cancel button works.
+/// progress dialog repaints and its Cancel button works. A quit message (the thread is to end)
+/// stops it and is posted again, so that the loops around it see it too: each dialog loop
+/// ends its dialog, as the system's do.
 void PumpMessages(plat::Ui& ui);
 
 /// Moves `window`, without resizing it or changing its Z order, to the centre of `reference`'s

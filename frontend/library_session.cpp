@@ -12,6 +12,12 @@ LibrarySession::LibrarySession(const char* windowTitle)
 }
 
 LibrarySession::~LibrarySession() {
+  End();
+}
+
+void LibrarySession::End() {
+  if (ended_) return;
+  ended_ = true;
   window_.PumpMessages();
   CFX_Terminate();
 }

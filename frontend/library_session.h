@@ -14,8 +14,12 @@ class LibrarySession {
   /// Starts the library on the current machine, registers the front end's window (titled
   /// `windowTitle`) and reads the machine's international settings.
   explicit LibrarySession(const char* windowTitle = FrontEndWindow::kTitle);
-  /// Handles the messages still waiting, then CFX_Terminate.
+  /// End() unless it came already.
   ~LibrarySession();
+  /// Handles the messages still waiting, then CFX_Terminate: the library's own work ends (a
+  /// question it has open on its thread ends unanswered). Once; nothing of the library may be
+  /// called afterwards.
+  void End();
   LibrarySession(const LibrarySession&) = delete;
   LibrarySession& operator=(const LibrarySession&) = delete;
 
@@ -25,6 +29,7 @@ class LibrarySession {
 
  private:
   std::int32_t started_ = 0;
+  bool ended_ = false;
   FrontEndWindow window_;
 };
 

@@ -20,12 +20,10 @@
 #include "frontend/commands.h"
 #include "frontend/drive_table.h"
 #include "frontend/held_interrupts.h"
-#include "frontend/printable.h"
 #include "frontend/units.h"
 #include "platform/clock.h"
+#include "platform/front_end.h"
 #include "platform/threads.h"
-#include "platform/ui.h"
-#include "platform/ui_messages.h"
 
 namespace tolvane {
 
@@ -39,9 +37,12 @@ constexpr std::string_view kHelp =
     "its limits, and the view of the drives and the newest checkpoints is shown again each\n"
     "time the library says they changed. The library's questions (confirming a discard,\n"
     "the limits dialog) appear at the terminal and take the keyboard while they are open.\n"
+    "Its status window, in which it reports what it discarded on its own, shows under the\n"
+    "view while it is open; Ctrl-O presses its OK, which closes it.\n"
     "\n"
-    "q and Enter, or Ctrl-C, ends it: the library ends its work first (a question it asks\n"
-    "is answered first), so that nothing is left half done.\n"
+    "q and Enter, or Ctrl-C, ends it. A question the library has open then ends unanswered,\n"
+    "as Cancel would answer it, so that the library does nothing for it; work under way (a\n"
+    "discard, a checkpoint) is finished first, so that nothing is left half done.\n"
     "\n"
     "  --speed N      the machine's clock runs N times as fast as the host's (a decimal above\n"
     "                 0, at most 1000000), from where it would start, so that the schedule\n"
@@ -57,10 +58,6 @@ constexpr std::string_view kHelp =
 /// sends it when the user turned the question before a discard off (docs/api.md).
 constexpr const char* kTrayTitle = "Vendrel Tolvane";
 constexpr std::uint32_t kDiscardWarningOff = 33334;
-
-/// The library's status window, in which it reports what it discarded on its own, and its list.
-constexpr const char* kStatusTitle = "Tolvane - Checkpoint Status Update";
-constexpr int kStatusList = 1015;
 
 /// How many of the newest checkpoints the view shows.
 constexpr std::size_t kNewest = 5;
@@ -98,40 +95,18 @@ std::string MachineNow(plat::Machine& machine) {
   return text;
 }
 
-/// The lines of the library's status window while it is open, read from its list (the window
-/// belongs to the library's timer thread, which answers when it next takes its messages).
-std::vector<std::string> StatusLines(plat::Ui& ui) {
-  std::vector<std::string> lines;
-  const plat::HWnd window = ui.FindWindow("", kStatusTitle);
-  if (window == plat::HWnd::kNone) return lines;
-  const std::intptr_t count = ui.SendDlgItemMessage(window, kStatusList, plat::lb::kGetCount, 0, 0);
-  for (std::intptr_t i = 0; i < count; ++i) {
-    const auto index = static_cast<std::uintptr_t>(i);
-    const std::intptr_t length =
-        ui.SendDlgItemMessage(window, kStatusList, plat::lb::kGetTextLen, index, 0);
-    if (length < 0) break;  // the window went meanwhile
-    std::string line(static_cast<std::size_t>(length) + 1, '\0');
-    ui.SendDlgItemMessage(window, kStatusList, plat::lb::kGetText, index,
-                          reinterpret_cast<std::intptr_t>(line.data()));
-    line.resize(std::char_traits<char>::length(line.c_str()));
-    lines.push_back(Printable(line));
-  }
-  return lines;
-}
-
-/// The view: the machine's time, the drives, the newest checkpoints. Drawn holding the delete
-/// and new-checkpoint mutexes, tried without waiting, so that the timer thread frees no
-/// record under it; false, and nothing drawn, while the timer thread holds one (its work, or
-/// one of its questions, is under way).
-bool DrawView(Session& session, bool clearScreen, const std::vector<std::string>& status) {
-  if (CFX_GetDelChkptMutex(0) == 0) return false;
+/// The view: the machine's time, the drives, the newest checkpoints. Made holding the delete
+/// and new-checkpoint mutexes, tried without waiting, so that the timer thread frees no record
+/// under it; nothing while the timer thread holds one (its work, or one of its questions, is
+/// under way).
+std::optional<std::string> View(Session& session) {
+  if (CFX_GetDelChkptMutex(0) == 0) return std::nullopt;
   if (CFX_GetNewChkptMutex(0) == 0) {
     CFX_RelDelChkptMutex();
-    return false;
+    return std::nullopt;
   }
   const std::vector<CheckpointRecord*> checkpoints = Checkpoints();
-  std::string view = clearScreen ? "\x1b[H\x1b[2J" : "\n";
-  view += "Tolvane tray, " + MachineNow(session.machine) + " on the machine's clock\n\n";
+  std::string view = "Tolvane tray, " + MachineNow(session.machine) + " on the machine's clock\n\n";
   view += DriveTable(session.machine, SpaceOf(checkpoints)) + "\n";
   if (checkpoints.empty()) {
     view += CatalogueText();
@@ -147,18 +122,13 @@ bool DrawView(Session& session, bool clearScreen, const std::vector<std::string>
   }
   CFX_RelNewChkptMutex();
   CFX_RelDelChkptMutex();
-  if (!status.empty()) {
-    view += "\nThe library's status window (" + std::string(kStatusTitle) + "):\n";
-    for (const std::string& line : status) view += "  " + line + "\n";
-  }
-  Say(view);
-  return true;
+  return view;
 }
 
-/// Reads the lines that wait on standard input: true when a line "q" came. `open` turns false
-/// at the input's end. A terminal is read only while it reads whole lines: while a box of the
-/// library is open the terminal user reads it key by key, and the keys are the box's.
-bool QuitTyped(bool& open, std::string& pending) {
+/// Without the terminal user, reads the lines that wait on standard input: true when a line
+/// "q" came. `open` turns false at the input's end. A terminal is read only while it reads
+/// whole lines.
+bool QuitLineWaits(bool& open, std::string& pending) {
 #ifdef _WIN32
   // The run time cannot look at a console's input without waiting for it: on Windows the tray
   // ends at Ctrl-C or its end time.
@@ -188,6 +158,74 @@ bool QuitTyped(bool& open, std::string& pending) {
 #endif
 }
 
+/// Where the view goes: at a terminal the terminal user shows it, with the library's status
+/// window under it while that is open (Ctrl-O presses its OK), and reads the line typed;
+/// otherwise each view is printed after the one before, with the status window's picture.
+class Screen {
+ public:
+  explicit Screen(bool atTerminal) : atTerminal_(atTerminal) {}
+
+  void Show(const std::string& view) {
+    view_ = view;
+    if (atTerminal_) {
+      ShowAtTerminal();
+    } else {
+      shownWindows_ = plat::front_end::ModelessWindowsText();
+      Say("\n" + view + (shownWindows_.empty() ? "" : "\n" + shownWindows_));
+    }
+  }
+  /// A line of what happened: under the view at a terminal (the newest few), else printed.
+  void Note(const std::string& line) {
+    if (!atTerminal_) {
+      Say(line);
+      return;
+    }
+    notes_.push_back(line);
+    if (notes_.size() > kNotesShown) notes_.erase(notes_.begin());
+    ShowAtTerminal();
+  }
+  /// True when the windows under the view changed since it was printed (not at a terminal,
+  /// where the terminal user draws them again itself).
+  bool WindowsChanged() {
+    return !atTerminal_ && plat::front_end::ModelessWindowsText() != shownWindows_;
+  }
+  /// True when the line "q" was typed.
+  bool QuitTyped() {
+    if (!atTerminal_) return QuitLineWaits(inputOpen_, pending_);
+    std::string line;
+    return plat::front_end::ReadTerminalLine(line) == plat::front_end::TerminalLine::kLine &&
+           (line == "q" || line == "Q");
+  }
+  /// The terminal back as it was, with the last view printed there when the library changed
+  /// nothing after it (`current`).
+  void End(bool current) {
+    if (!atTerminal_) return;
+    plat::front_end::EndTerminalView();
+    std::string last =
+        current
+            ? view_
+            : "The library changed the checkpoints after the last view: tolvane list shows them.\n";
+    for (const std::string& note : notes_) last += note;
+    Say(last);
+  }
+
+ private:
+  static constexpr std::size_t kNotesShown = 3;
+
+  void ShowAtTerminal() {
+    std::string shown = view_;
+    for (const std::string& note : notes_) shown += note;
+    plat::front_end::ShowTerminalView(shown + "\nq and Enter, or Ctrl-C, ends it.\n");
+  }
+
+  bool atTerminal_;
+  std::string view_;
+  std::vector<std::string> notes_;
+  bool inputOpen_ = true;
+  std::string pending_;
+  std::string shownWindows_;
+};
+
 int Run(Session& session) {
   FrontEndWindow& window = session.library.window();
   plat::Machine& machine = session.machine;
@@ -200,42 +238,46 @@ int Run(Session& session) {
   // on a fast clock, a fifth of a second otherwise (on the discrete clock, machine time).
   const std::uint32_t step =
       speed ? static_cast<std::uint32_t>(std::clamp(*speed * 50.0, 1.0, 60'000.0)) : 200;
-  const bool atTerminal = session.answers.who() == Answerer::kTerminal;
-  bool inputOpen = true;
-  std::string typed;
+  // The terminal user draws the view where there is one; on a system whose own windows are
+  // the screen (Windows), the views are printed as without a terminal.
+  Screen screen(session.answers.who() == Answerer::kTerminal &&
+                plat::front_end::TerminalAvailable());
 
   Say("Tolvane tray: the library works by itself on this machine; q and Enter, or Ctrl-C, ends "
       "it.\n");
   int drawnChanges = -1;
-  std::vector<std::string> drawnStatus;
   std::size_t commandsSeen = 0;
   std::string why;
   for (;;) {
     window.PumpMessages();
-    std::vector<std::string> status = StatusLines(machine.ui());
-    if (window.changes() != drawnChanges || status != drawnStatus) {
+    const bool windowsChanged = screen.WindowsChanged();
+    if (window.changes() != drawnChanges || windowsChanged) {
       const int changes = window.changes();
-      if (DrawView(session, atTerminal, status)) {
+      if (std::optional<std::string> view = View(session)) {
+        screen.Show(*view);
         drawnChanges = changes;
-        drawnStatus = std::move(status);
       }
     }
     for (; commandsSeen < window.commands().size(); ++commandsSeen) {
       if (window.commands()[commandsSeen] == kDiscardWarningOff) {
-        Say(MachineNow(machine) +
-            "  the library was told not to ask before discarding for a limit any more\n");
+        screen.Note(MachineNow(machine) +
+                    "  the library was told not to ask before discarding for a limit any more\n");
       }
     }
     if (until && MachineNow(machine) >= *until) {
       why = ", the time it was given";
       break;
     }
-    if (HeldInterrupts::Take() || QuitTyped(inputOpen, typed)) break;
+    if (HeldInterrupts::Take() || screen.QuitTyped()) break;
     machine.threads().Sleep(step);
   }
-  // The library's own work ends with it (LibrarySession): CFX_Terminate waits for the timer
-  // thread, which gives the checkpoints lock back when its work ends.
-  Say("Tolvane tray ended at " + MachineNow(machine) + why + ".\n");
+  // The library's own work ends first (a question it has open ends unanswered, so that it does
+  // nothing more for it); its timer thread gives the checkpoints lock back as its work ends.
+  const std::string ended = MachineNow(machine);
+  session.library.End();
+  window.PumpMessages();  // what the library said while it ended
+  screen.End(window.changes() == drawnChanges);
+  Say("Tolvane tray ended at " + ended + why + ".\n");
   return kExitSuccess;
 }
 

@@ -127,7 +127,14 @@ void StopTimerThread(LibraryState& state) {
   // Only the thread sets a timer: without one there is nothing to kill or to wait for.
   if (thread == nullptr) return;
   KillLibraryTimer(state);
-  if (thread->Id() != state.machine.threads().GetCurrentThreadId()) thread->Wait(plat::kInfinite);
+  if (thread->Id() == state.machine.threads().GetCurrentThreadId()) return;
+  // A question of the library's open on the thread (a confirmation, the limits dialog) would
+  // keep it until someone answers: told to quit, as the system tells a thread that is to end,
+  // each dialog loop on it ends its dialog unanswered (end code 0, which the library takes as
+  // Cancel: nothing is done for it) and passes the quit on, so that no further question waits.
+  // Work under way (a removal) goes on to its end.
+  state.machine.ui().PostThreadMessage(thread->Id(), plat::wm::kQuit, 0, 0);
+  thread->Wait(plat::kInfinite);
 }
 
 void TimerTick(LibraryState& state) {
@@ -140,6 +147,8 @@ void TimerTick(LibraryState& state) {
     ReadDriveLimits(state);
     if (readSchedule) LoadSchedule(state);
   }
+  // Once the library is ending, a tick (one that came in a dialog's loop) starts no more work.
+  if (monitor.timerStop) return;
   if (--monitor.spaceCountdown < 1) {
     monitor.spaceCountdown = 2;
     if (!frame.restoreInPreparation && !frame.restartPending &&
@@ -147,7 +156,7 @@ void TimerTick(LibraryState& state) {
       monitor.spaceCountdown = 1;  // at the next tick
     }
   }
-  if (frame.autoCheckpointEnabled == 0) return;
+  if (frame.autoCheckpointEnabled == 0 || monitor.timerStop) return;
   if (--monitor.scheduleCountdown > 0) return;
   if (frame.restoreInPreparation || frame.restartPending) {
     monitor.scheduleCountdown = kTicksPerMinute;

@@ -93,4 +93,24 @@ TV_PLATFORM_API bool InstallTerminalUser();
 /// Gives the current machine back to the scripted user and the terminal back as it was.
 TV_PLATFORM_API void RemoveTerminalUser();
 
+/// A front end's own view at the terminal user's terminal (docs/machine.md, section 9): `view`
+/// shown from the top of the screen with the machine's open modeless windows under it and a
+/// line for the front end's commands at the foot, while no dialog or message box has the
+/// terminal (one that opens covers it until it closes). Nothing without the terminal user.
+TV_PLATFORM_API void ShowTerminalView(std::string_view view);
+/// What the person typed at the view since the last look.
+enum class TerminalLine { kNothing, kLine, kEnded };
+/// Takes the keys typed at the view, without waiting, and draws it again: Ctrl-O presses OK of
+/// the newest modeless window shown, through its thread's messages; the other keys edit the
+/// line at the foot of the screen. kLine, with the line in `line`, when Enter ended one;
+/// kEnded once the terminal's input has ended; else kNothing (also while a box has the
+/// terminal, whose keys they are, and without a view).
+TV_PLATFORM_API TerminalLine ReadTerminalLine(std::string& line);
+/// Takes the view away: the terminal back as it was (once no box has it).
+TV_PLATFORM_API void EndTerminalView();
+/// The current machine's open modeless windows drawn as the terminal user draws them, one
+/// under the other, each line ending in a line end; empty without any (or without a machine).
+/// For a front end without a terminal, which prints them.
+TV_PLATFORM_API std::string ModelessWindowsText();
+
 }  // namespace plat::front_end

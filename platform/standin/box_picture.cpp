@@ -573,4 +573,22 @@ Picture DrawBox(const BoxState& box, const DrawOptions& options) {
   return box.messageBox ? DrawMessageBox(box, options) : DrawDialog(box, options);
 }
 
+std::vector<Picture> DrawModelessWindows(Desktop& desktop, int maxWidth) {
+  std::vector<Picture> pictures;
+  for (HWnd window : desktop.ModelessWindows()) {
+    BoxState state = CaptureBox(desktop, window);
+    if (!state.dialog) continue;  // gone meanwhile
+    state.focus = HWnd::kNone;
+    DrawOptions options;
+    options.maxWidth = maxWidth;
+    for (const auto& control : state.controls) {
+      if (control->kind == WindowKind::kListBox && (control->style & lbs::kNoSel)) {
+        options.listTops[control->handle] = control->items.size();  // the last page
+      }
+    }
+    pictures.push_back(DrawBox(state, options));
+  }
+  return pictures;
+}
+
 }  // namespace plat::standin

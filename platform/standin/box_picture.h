@@ -70,6 +70,9 @@ struct Picture {
   int focusWidth = 0;
   /// The first entry shown of each list box, to keep its scroll position in the next picture.
   std::map<HWnd, std::size_t> listTops;
+  /// Shown from the top left corner of the screen (a whole screen: a front end's view with
+  /// the windows under it) rather than in its middle.
+  bool atTop = false;
 
   /// The lines joined with line ends, for comparisons.
   std::string Text() const;
@@ -86,6 +89,11 @@ struct DrawOptions {
 
 /// Draws the box. A state without dialog gives an empty picture.
 Picture DrawBox(const BoxState& box, const DrawOptions& options = {});
+
+/// The modeless dialogs open on the desktop (Desktop::ModelessWindows), in the order they were
+/// made, each drawn as DrawBox draws it, without focus, with the newest entries of a list
+/// without selection in sight (such a window reports line by line). From any thread.
+std::vector<Picture> DrawModelessWindows(Desktop& desktop, int maxWidth);
 
 /// What a button window is drawn and used as, from its style.
 enum class ButtonShape { kPush, kCheck, kRadio, kGroup };

@@ -227,6 +227,19 @@ std::shared_ptr<Box> Desktop::BoxOf(HWnd handle) {
   return nullptr;
 }
 
+std::vector<HWnd> Desktop::ModelessWindows() {
+  auto lock = Locked();
+  std::vector<HWnd> out;
+  for (HWnd handle : state_->topLevelOrder) {
+    const Window* window = Find(lock, handle);
+    if (window != nullptr && window->box && !window->box->modal && !window->destroying &&
+        (window->style & ws::kVisible)) {
+      out.push_back(handle);
+    }
+  }
+  return out;
+}
+
 std::uint64_t Desktop::NowMs() {
   return machine_.kernel().NowMs();
 }

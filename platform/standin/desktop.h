@@ -235,6 +235,8 @@ class Desktop final : public plat::Ui {
   std::vector<std::shared_ptr<const Window>> Children(HWnd window);
   /// The dialog or message box a window is (or a control of it belongs to); null for none.
   std::shared_ptr<Box> BoxOf(HWnd window);
+  /// The modeless dialogs open and shown, in the order they were made.
+  std::vector<HWnd> ModelessWindows();
   /// Queues user input for the window's thread, run when that thread next takes messages.
   void QueueInput(HWnd window, std::function<void()> input);
   /// Machine time in milliseconds.

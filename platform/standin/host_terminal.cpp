@@ -195,8 +195,8 @@ class HostTerminal final : public Terminal {
     ScreenSize screen = SizeOfScreen();
     auto height = static_cast<int>(picture.lines.size());
     int width = height == 0 ? 0 : static_cast<int>(picture.lines.front().size());
-    int top = std::max(0, (screen.rows - height) / 2);
-    int left = std::max(0, (screen.columns - width) / 2);
+    int top = picture.atTop ? 0 : std::max(0, (screen.rows - height) / 2);
+    int left = picture.atTop ? 0 : std::max(0, (screen.columns - width) / 2);
     if (top != top_ || left != left_ || picture.lines.size() != shown_.lines.size() ||
         screen.columns != columns_) {
       repaint_ = true;
@@ -240,6 +240,7 @@ class HostTerminal final : public Terminal {
   }
 
   int Width() override { return SizeOfScreen().columns; }
+  int Height() override { return SizeOfScreen().rows; }
 
  private:
   enum class Ready { kNothing, kBytes, kClosed };

@@ -20,6 +20,8 @@ class Terminal {
   virtual void Hide() = 0;
   /// Columns of the screen, for the widest picture.
   virtual int Width() = 0;
+  /// Rows of the screen, for the tallest picture.
+  virtual int Height() = 0;
 };
 
 }  // namespace plat::standin

@@ -25,6 +25,8 @@ Key ByteKey(unsigned char c) {
       return Key{KeyKind::kHome};
     case 0x05:  // Ctrl-E
       return Key{KeyKind::kEnd};
+    case 0x0F:  // Ctrl-O
+      return Key{KeyKind::kWindowOk};
   }
   if (c >= 0x20 && c < 0x7F) return CharKey(static_cast<char>(c));
   return Key{};

@@ -28,6 +28,7 @@ enum class KeyKind {
   kEnd,
   kPageUp,
   kPageDown,
+  kWindowOk,  ///< Ctrl-O: OK of the newest modeless window shown under a front end's view
 };
 
 struct Key {

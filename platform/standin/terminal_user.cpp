@@ -5,6 +5,7 @@
 
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/standin/box_picture.h"
 #include "platform/standin/desktop.h"
 #include "platform/standin/host_terminal.h"
 #include "platform/standin/list_view.h"
@@ -84,7 +85,7 @@ TerminalUser::~TerminalUser() {
 
 void TerminalUser::Opened(HWnd box) {
   std::shared_ptr<Box> record = desktop_.BoxOf(box);
-  if (!record || !record->modal) return;  // modeless windows are not the user's business
+  if (!record || !record->modal) return;  // modeless windows are shown with a front end's view
   std::uint64_t now = desktop_.NowMs();
   std::lock_guard guard(mutex_);
   Shown& shown = boxes_[box];
@@ -93,19 +94,28 @@ void TerminalUser::Opened(HWnd box) {
 }
 
 void TerminalUser::Closed(HWnd box) {
+  std::shared_ptr<Box> record = desktop_.BoxOf(box);
+  if (!record || !record->modal) return;
   FlushTyped(box);
   bool last = false;
   bool ended = false;
+  bool view = false;
   {
     std::lock_guard guard(mutex_);
     boxes_.erase(box);
     last = boxes_.empty();
     ended = inputEnded_;
+    view = view_.has_value();
   }
   if (ended) desktop_.scriptedUser().Closed(box);
   if (last) {
+    // The front end's view comes back, else the terminal as it was.
     std::lock_guard guard(terminalMutex_);
-    terminal_->Hide();
+    if (view) {
+      DrawView();
+    } else {
+      terminal_->Hide();
+    }
   }
 }
 
@@ -268,6 +278,175 @@ void TerminalUser::FlushTyped(HWnd box) {
     id = it->second.typedId;
   }
   hands_.Note("  > type " + std::to_string(id) + " " + Quote(typed));
+}
+
+// ---- A front end's view ----
+
+namespace {
+
+// The start of the line typed at the view.
+constexpr std::string_view kPrompt = "> ";
+
+// Under the modeless windows: the key that answers the newest one.
+std::string WindowOkHint(Desktop& desktop, HWnd window) {
+  auto dialog = desktop.Snapshot(window);
+  std::string button = "OK";
+  for (const auto& child : desktop.Children(window)) {
+    if (child->kind == WindowKind::kButton &&
+        (child->style & bs::kTypeMask) == bs::kDefPushButton) {
+      button.clear();
+      for (char c : child->text) {
+        if (c != '&') button += c;
+      }
+    }
+  }
+  return "Ctrl-O presses " + button + " in \"" + (dialog ? dialog->text : std::string()) + "\"";
+}
+
+std::vector<std::string> LinesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+void TerminalUser::SetView(std::string view) {
+  {
+    std::lock_guard guard(mutex_);
+    view_ = std::move(view);
+  }
+  std::lock_guard guard(terminalMutex_);
+  DrawView();
+}
+
+TerminalUser::LineRead TerminalUser::ReadLine(std::string& line) {
+  LineRead read = LineRead::kNothing;
+  bool ended = false;
+  {
+    std::lock_guard terminal(terminalMutex_);
+    {
+      std::lock_guard guard(mutex_);
+      if (inputEnded_) return LineRead::kEnded;
+      // While a box is open, the keys are its own.
+      if (!view_ || !boxes_.empty()) return LineRead::kNothing;
+    }
+    for (bool more = true; more;) {
+      const Key key = terminal_->ReadKey(0);
+      if (key.kind == KeyKind::kWindowOk) {
+        PressNewestWindowOk();
+        continue;
+      }
+      std::lock_guard guard(mutex_);
+      switch (key.kind) {
+        case KeyKind::kNone:
+          more = false;
+          break;
+        case KeyKind::kClosed:
+          inputEnded_ = ended = true;
+          more = false;
+          break;
+        case KeyKind::kChar:
+          if (!key.alt) line_ += key.ch;
+          break;
+        case KeyKind::kBackspace:
+          if (!line_.empty()) line_.pop_back();
+          break;
+        case KeyKind::kClearLine:
+          line_.clear();
+          break;
+        case KeyKind::kEnter:
+          // One line at a time: the keys after it wait for the next look.
+          line = std::move(line_);
+          line_.clear();
+          read = LineRead::kLine;
+          more = false;
+          break;
+        default:
+          break;
+      }
+    }
+    DrawView();
+  }
+  if (ended) {
+    hands_.Note("  ! the terminal's input ended");
+    return LineRead::kEnded;
+  }
+  return read;
+}
+
+void TerminalUser::EndView() {
+  bool boxOpen = false;
+  {
+    std::lock_guard guard(mutex_);
+    view_.reset();
+    line_.clear();
+    boxOpen = !boxes_.empty();
+  }
+  if (boxOpen) return;
+  std::lock_guard guard(terminalMutex_);
+  terminal_->Hide();
+}
+
+void TerminalUser::DrawView() {
+  std::string view;
+  std::string typed;
+  {
+    std::lock_guard guard(mutex_);
+    if (!view_ || !boxes_.empty()) return;  // a box has the terminal: the view waits
+    view = *view_;
+    typed = line_;
+  }
+  const int width = std::max(terminal_->Width(), 1);
+  const auto height = static_cast<std::size_t>(std::max(terminal_->Height(), 1));
+  std::vector<std::string> under;
+  const std::vector<Picture> windows = DrawModelessWindows(desktop_, width);
+  for (const Picture& window : windows) {
+    under.emplace_back();
+    under.insert(under.end(), window.lines.begin(), window.lines.end());
+  }
+  if (!windows.empty()) {
+    const std::vector<HWnd> open = desktop_.ModelessWindows();
+    if (!open.empty()) under.push_back(WindowOkHint(desktop_, open.back()));
+  }
+  under.push_back(std::string(kPrompt) + typed);
+  // The windows and the line typed stay in sight; on a screen too short for all, the view
+  // gives up its last lines.
+  std::vector<std::string> lines = LinesOf(view);
+  const std::size_t room = height > under.size() ? height - under.size() : 0;
+  if (lines.size() > room) {
+    lines.resize(room);
+    if (room > 0) lines.back() = "...";
+  }
+  Picture picture;
+  picture.atTop = true;
+  picture.lines = std::move(lines);
+  picture.lines.insert(picture.lines.end(), under.begin(), under.end());
+  picture.cursorRow = static_cast<int>(picture.lines.size()) - 1;
+  picture.cursorColumn = static_cast<int>(kPrompt.size() + typed.size());
+  // Lines of the screen's width, so that each covers what was there before.
+  for (std::string& line : picture.lines) {
+    if (line.size() < static_cast<std::size_t>(width))
+      line.resize(static_cast<std::size_t>(width), ' ');
+  }
+  terminal_->Show(picture);
+}
+
+void TerminalUser::PressNewestWindowOk() {
+  const std::vector<HWnd> windows = desktop_.ModelessWindows();
+  if (windows.empty()) return;
+  const HWnd window = windows.back();
+  // Through the window's thread, when it next takes its messages, as a click would.
+  std::weak_ptr<TerminalUser> self = weak_from_this();
+  desktop_.QueueInput(window, [self, window] {
+    auto user = self.lock();
+    if (user && user->desktop_.IsWindow(window)) user->Enter(window, nullptr);
+  });
 }
 
 // ---- What the keys do ----
@@ -557,16 +736,67 @@ bool TerminalAvailable() {
   return standin::HostTerminalAvailable();
 }
 
+namespace {
+
+std::mutex installedMutex;
+std::weak_ptr<standin::TerminalUser> installed;
+
+std::shared_ptr<standin::TerminalUser> Installed() {
+  std::lock_guard guard(installedMutex);
+  return installed.lock();
+}
+
+}  // namespace
+
 bool InstallTerminalUser() {
   if (!TerminalAvailable() || !HasCurrentMachine()) return false;
   auto* desktop = dynamic_cast<standin::Desktop*>(&CurrentMachine().ui());
   if (desktop == nullptr) return false;
-  desktop->SetUser(std::make_shared<standin::TerminalUser>(*desktop, standin::OpenHostTerminal()));
+  auto user = std::make_shared<standin::TerminalUser>(*desktop, standin::OpenHostTerminal());
+  desktop->SetUser(user);
+  std::lock_guard guard(installedMutex);
+  installed = user;
   return true;
 }
 
 void RemoveTerminalUser() {
+  {
+    std::lock_guard guard(installedMutex);
+    installed.reset();
+  }
   if (standin::Desktop* desktop = standin::Desktop::Current()) desktop->SetUser(nullptr);
+}
+
+void ShowTerminalView(std::string_view view) {
+  if (auto user = Installed()) user->SetView(std::string(view));
+}
+
+TerminalLine ReadTerminalLine(std::string& line) {
+  auto user = Installed();
+  if (!user) return TerminalLine::kNothing;
+  switch (user->ReadLine(line)) {
+    case standin::TerminalUser::LineRead::kLine:
+      return TerminalLine::kLine;
+    case standin::TerminalUser::LineRead::kEnded:
+      return TerminalLine::kEnded;
+    case standin::TerminalUser::LineRead::kNothing:
+      break;
+  }
+  return TerminalLine::kNothing;
+}
+
+void EndTerminalView() {
+  if (auto user = Installed()) user->EndView();
+}
+
+std::string ModelessWindowsText() {
+  standin::Desktop* desktop = standin::Desktop::Current();
+  if (desktop == nullptr) return "";
+  std::string text;
+  for (const standin::Picture& picture : standin::DrawModelessWindows(*desktop, 80)) {
+    text += picture.Text();
+  }
+  return text;
 }
 
 }  // namespace plat::front_end

@@ -22,6 +22,14 @@
 // or a box of another thread). Every action is written to log/ui.log. Once the terminal's input has
 // ended, boxes are left to the scripted user (its script, else their cancel path).
 //
+// A front end may also give it a view of its own (SetView): the terminal user then keeps the
+// terminal while no modal box has it, shows the view from the top of the screen with the
+// machine's open modeless windows under it and a line for the front end's commands at the
+// foot, and reads the keys (ReadLine): Ctrl-O presses OK (the default button) of the newest
+// modeless window, through its thread's messages as a click would; the other keys edit the
+// line, which Enter hands to the front end. A modal box covers the view while it is open; the
+// view comes back when it closes.
+//
 // Front ends install and remove it through the front-end API (platform/front_end.h), which
 // terminal_user.cpp implements.
 #pragma once
@@ -30,7 +38,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/standin/terminal.h"
 #include "platform/standin/ui_user.h"
@@ -63,6 +73,18 @@ class TerminalUser final : public UiUser, public std::enable_shared_from_this<Te
   /// on Cancel).
   void HandleKey(HWnd box, const Key& key, bool duringWork = false);
 
+  /// What ReadLine found.
+  enum class LineRead { kNothing, kLine, kEnded };
+  /// Shows `view` (lines of the front end's own) at the top of the terminal, with the open
+  /// modeless windows under it, while no modal box has the terminal.
+  void SetView(std::string view);
+  /// Takes the keys typed since the last look (without waiting) while no modal box has the
+  /// terminal, and draws the view again: kLine with the line when Enter ended one, kEnded once
+  /// the terminal's input has ended, else kNothing (also without a view).
+  LineRead ReadLine(std::string& line);
+  /// Takes the view away: the terminal is given back unless a modal box has it.
+  void EndView();
+
  private:
   struct Shown {
     std::uint64_t order = 0;       ///< opening order: the latest open box has the terminal
@@ -83,6 +105,10 @@ class TerminalUser final : public UiUser, public std::enable_shared_from_this<Te
   /// Draws the box on the terminal. Call with terminalMutex_ held.
   void Draw(HWnd box);
   void InputEnded();
+  /// Draws the view with the modeless windows under it. Call with terminalMutex_ held.
+  void DrawView();
+  /// Presses OK (the default button) of the newest modeless window still open, on its thread.
+  void PressNewestWindowOk();
   /// Writes the characters typed into an edit so far as one `> type` line.
   void FlushTyped(HWnd box);
 
@@ -108,9 +134,11 @@ class TerminalUser final : public UiUser, public std::enable_shared_from_this<Te
   std::mutex terminalMutex_;  ///< taken before mutex_ when both are
   std::shared_ptr<Terminal> terminal_;
   std::mutex mutex_;
-  std::map<HWnd, Shown> boxes_;
+  std::map<HWnd, Shown> boxes_;  ///< the modal boxes open
   std::uint64_t nextOrder_ = 0;
   bool inputEnded_ = false;
+  std::optional<std::string> view_;  ///< the front end's view, while it has one
+  std::string line_;                 ///< the line typed at the view so far
 };
 
 }  // namespace plat::standin

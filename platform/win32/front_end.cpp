@@ -111,4 +111,18 @@ bool InstallTerminalUser() {
 
 void RemoveTerminalUser() {}
 
+// The system draws its windows, modeless ones included, on its own screen: there is no terminal
+// to show a front end's view on, and nothing to draw for it.
+void ShowTerminalView(std::string_view) {}
+
+TerminalLine ReadTerminalLine(std::string&) {
+  return TerminalLine::kNothing;
+}
+
+void EndTerminalView() {}
+
+std::string ModelessWindowsText() {
+  return "";
+}
+
 }  // namespace plat::front_end

@@ -97,5 +97,30 @@ TEST_F(SpaceMonitorTimerTest, NoCheckStartsWhileTheQuestionOfOneIsOpen) {
   EXPECT_EQ(CFX_Terminate(state), 0);
 }
 
+TEST_F(SpaceMonitorTimerTest, TerminateEndsAnOpenQuestionUnansweredAndNothingIsDiscarded) {
+  for (int number = 3; number <= 6; ++number)
+    Checkpoint(number, number - 1, 0, kLongAgo, 15 * 1024);
+  Checkpoint(7, 6, 0);
+  StartLibrary(true);
+  state.frame.keepDays = 0;
+  SetLimits(kDriveD, 0, 50 * 1024);
+  // The user would press Discard after an hour: the library ends before.
+  Script("Confirm Discard => wait 3600; Discard");
+  Wait(3000);
+  ASSERT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" opened"), 1u) << UiLog();
+
+  EXPECT_EQ(CFX_Terminate(state), 0);
+  const std::string log = UiLog();
+  EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" ended with 0"), 1u) << log;
+  EXPECT_EQ(log.find("> press"), std::string::npos) << log;
+  // Unanswered counts as Change Limits: the limits dialog ends as at once, changing nothing.
+  EXPECT_TRUE(ChangeLimitsCalled());
+  EXPECT_EQ(UiLogCount("dialog 102 \"Tolvane - Confirm Discard\" opened"), 1u) << log;
+  for (const std::string& folder : FoldersOnD()) {
+    EXPECT_EQ(folder.find('.'), std::string::npos) << folder;  // none discarded or half-way
+  }
+  EXPECT_EQ(state.monitor.timerThread, nullptr);
+}
+
 }  // namespace
 }  // namespace cfx

@@ -27,7 +27,19 @@ run() {
   tmux -S "$socket" kill-server 2>/dev/null
   runs=$((runs + 1))
   socket="$work/tmux-$runs"
-  tmux -S "$socket" new-session -d -s pty -x 100 -y 30 "bash $work/run.sh"
+  tmux -S "$socket" new-session -d -s pty -x 100 -y "$rows" "bash $work/run.sh"
+}
+rows=30
+
+# Waits (at most 20 s) until the screen no longer shows the text.
+wait_gone() {
+  for _ in $(seq 200); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  fail "the screen still shows \"$1\""
+  screen
+  return 1
 }
 
 expect_sane() {
@@ -169,11 +181,13 @@ fi
 
 # ---- tray: the library at work on a running clock, watched and answered ----
 # On a machine near its limits with a checkpoint due by schedule, the library discards on its
-# own (its status line shown in the view), asks before a discard for a limit (answered at the
-# terminal) and takes the scheduled checkpoint (shown in the view); Ctrl-C, and q with Enter,
-# end the tray cleanly.
+# own (its status window shown under the view, its OK pressed with Ctrl-O), asks before a
+# discard for a limit (answered at the terminal) and takes the scheduled checkpoint (shown in
+# the view); Ctrl-C, and q with Enter, end the tray cleanly, also while a question is open.
 machine="$work/machine"
 on() { "$tolvane" --machine "$machine" "$@"; }
+# Screens tall enough for the view with the status window under it.
+rows=50
 
 rm -rf "$machine"
 on machine init "$machine" --clock "1999-11-10 14:05:00" >/dev/null ||
@@ -195,17 +209,28 @@ sed -i "/^\[drive D\]/a sectors_per_cluster=1\ncapacity_kb=$((used + 9000))" "$m
 cpc="$machine/drives/C/Program Files/Tolvane/cpc.ini"
 sed -i 's/^maxUse_D=.*/maxUse_D=1/; s/^minFree_D=.*/minFree_D=1/' "$cpc"
 grep -q '^maxUse_D=1' "$cpc" && grep -q '^minFree_D=1' "$cpc" || fail "cpc.ini has no limits for D:"
+cp -a "$machine" "$work/near-limits"
 
 run tray --speed 60
 if wait_for "Confirm Discard"; then
   screen | grep -qF "discard the following Checkpoints: 2" || fail "the question reads: $(screen)"
   keys Enter
+  # The status window under the view, with the key that answers it.
+  wait_for "+- Tolvane - Checkpoint Status Update -"
   wait_for "Checkpoint 1 has been discarded automatically to prevent drive D:"
+  wait_for 'Ctrl-O presses OK in "Tolvane - Checkpoint Status Update"'
   wait_for "Scheduled Checkpoint"
   screen | grep -qE '^4\* .*Scheduled Checkpoint' || fail "the view shows: $(screen)"
+  screen | grep -qF "Tolvane tray, 1999-11-20" || fail "the view is not above the window: $(screen)"
+  keys C-o
+  wait_gone "Checkpoint Status Update"
+  grep -qF '  > press 1 "OK"' "$machine/log/ui.log" || fail "ui.log has no press of OK"
+  grep -qF 'dialog 104 "Tolvane - Checkpoint Status Update" destroyed' "$machine/log/ui.log" ||
+    fail "the status window was not destroyed: $(grep -F 'dialog 104' "$machine/log/ui.log")"
   keys C-c
   wait_file "$work/rc"
   grep -qx "0" "$work/rc" || fail "the tray ended with $(cat "$work/rc"): $(cat "$work/err")"
+  screen | grep -qE '^4\* .*Scheduled Checkpoint' || fail "the last view is not left on the screen: $(screen)"
   for left in "$machine"/drives/*/VNTL/CPS/*.DEL "$machine"/drives/*/VNTL/CPS/*.DIS; do
     [ -e "$left" ] && fail "left half done: $left"
   done
@@ -216,14 +241,40 @@ if wait_for "Confirm Discard"; then
   grep -qF "waiting" "$work/delete.out" && fail "the delete waited: $(cat "$work/delete.out")"
 fi
 
-# q and Enter end it too.
+# q and Enter end it too; what is typed shows at the foot of the screen.
 run tray --speed 60
 if wait_for "Tolvane tray, 1999-11-20"; then
-  keys q Enter
+  keys q
+  wait_for "> q"
+  keys Enter
   wait_file "$work/rc"
   grep -qx "0" "$work/rc" || fail "the tray ended by q with $(cat "$work/rc"): $(cat "$work/err")"
   screen | grep -qF "Tolvane tray ended at 1999-11-20" || fail "the tray printed: $(screen)"
   expect_sane
+fi
+
+# Ctrl-C while the library asks before a discard: the question ends unanswered at once, nothing
+# is discarded for it (checkpoint 2 stays whole on D:) nor left half done, no limit changes,
+# and the checkpoints lock is free.
+rm -rf "$machine"
+cp -a "$work/near-limits" "$machine"
+run tray --speed 60
+if wait_for "Confirm Discard"; then
+  keys C-c
+  wait_file "$work/rc"
+  grep -qx "0" "$work/rc" || fail "the tray ended at its question with $(cat "$work/rc"): $(cat "$work/err")"
+  grep -qF 'dialog 102 "Tolvane - Confirm Discard" ended with 0' "$machine/log/ui.log" ||
+    fail "the question did not end unanswered: $(grep -F 'dialog 102' "$machine/log/ui.log")"
+  screen | grep -qF "Tolvane tray ended at 1999-11-20" || fail "the tray printed: $(screen)"
+  [ -d "$machine/drives/D/VNTL/CPS/000002" ] || fail "checkpoint 2 was touched on D:"
+  for left in "$machine"/drives/*/VNTL/CPS/*.DEL "$machine"/drives/*/VNTL/CPS/*.DIS \
+    "$machine"/drives/D/VNTL/CPS/000002.*; do
+    [ -e "$left" ] && fail "discarded for the question, or left half done: $left"
+  done
+  grep -q '^maxUse_D=1$' "$cpc" || fail "the limits changed: $(grep maxUse_D "$cpc")"
+  expect_sane
+  on delete 2 --yes >"$work/delete.out" 2>&1 || fail "delete after the tray: $(cat "$work/delete.out")"
+  grep -qF "waiting" "$work/delete.out" && fail "the delete waited: $(cat "$work/delete.out")"
 fi
 
 finish

@@ -78,6 +78,25 @@ TEST(Tray, WhileAnotherProgramHoldsTheCheckpointsLockTheLibraryLeavesItsWork) {
   EXPECT_EQ(tolvane.EngineCheckpoint(), "3");
 }
 
+TEST(Tray, WithoutATerminalTheStatusWindowIsPrintedUnderTheView) {
+  TolvaneRunner tolvane;
+  MachineWithASchedule(tolvane);
+  // D: below the space the library keeps free at all costs: it reports what it does about it
+  // in its status window, which stays open (nobody presses its OK).
+  tolvane.SetMachineKey("machine.ini", "drive D", "free_kb", "9000");
+  RunResult result = tolvane.OnMachine({"tray", "--until", "1999-11-20 09:00:30"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  const std::size_t window = result.out.find("+- Tolvane - Checkpoint Status Update -");
+  ASSERT_NE(window, std::string::npos) << result.out;
+  EXPECT_LT(result.out.find("Tolvane tray, 1999-11-20"), window);
+  EXPECT_THAT(result.out.substr(window),
+              HasSubstr("|11/20/99 9:00 AM   Drive D: is no longer being monitored due to low "
+                        "disk space."));
+  EXPECT_THAT(result.out.substr(window), HasSubstr("[[ OK ]]"));
+  EXPECT_THAT(tolvane.MachineFile("log/ui.log"),
+              HasSubstr("dialog 104 \"Tolvane - Checkpoint Status Update\" opened (modeless)"));
+}
+
 TEST(Tray, RefusesWhatItCannotRunWith) {
   TolvaneRunner tolvane;
   tolvane.InitMachine();

@@ -64,6 +64,7 @@ class FakeTerminal final : public Terminal {
     showing = false;
   }
   int Width() override { return width_; }
+  int Height() override { return height; }
 
   std::size_t keysLeft() const { return keys_.size(); }
 
@@ -71,6 +72,7 @@ class FakeTerminal final : public Terminal {
   bool showing = false;
   int hides = 0;
   int reads = 0;
+  int height = 24;
 
  private:
   int width_;

@@ -462,5 +462,122 @@ TEST_F(TerminalUserTest, ArrowKeysPickAComboEntryAndClickTheSpinOfTheFocusedEdit
   EXPECT_TRUE(drawn);
 }
 
+// ---- A front end's view ----
+
+// A window that reports line by line until its OK closes it, as the library's status window.
+DialogTemplate ReportTemplate() {
+  DialogTemplate report;
+  report.title = "Reports";
+  report.style = ws::kPopup | ws::kCaption | ws::kVisible;
+  report.cx = 120;
+  report.cy = 56;
+  report.items = {
+      Item(wc::kListBox, 1015, "", 7, 7, 106, 24, lbs::kNoSel | ws::kBorder),
+      Item(wc::kButton, id::kOk, "OK", 35, 36, 50, 14, bs::kDefPushButton | ws::kTabStop)};
+  return report;
+}
+
+std::intptr_t ReportProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
+  if (message == wm::kCommand && LoWord(wParam) == id::kOk) {
+    TheUi().DestroyWindow(dialog);
+    return 1;
+  }
+  return message == wm::kInitDialog ? 1 : 0;
+}
+
+bool Shows(const Picture& picture, std::string_view text) {
+  return picture.Text().find(text) != std::string::npos;
+}
+
+TEST_F(TerminalUserTest, AViewShowsTheModelessWindowsUnderItCtrlOPressesOkAndLinesAreTyped) {
+  HWnd window = ui().CreateDialogIndirectParam(ReportTemplate(), HWnd::kNone, &ReportProc, 0);
+  ASSERT_NE(window, HWnd::kNone);
+  for (const char* line : {"first report", "second report", "third report", "newest report"}) {
+    ui().SendDlgItemMessage(window, 1015, lb::kAddString, 0, reinterpret_cast<std::intptr_t>(line));
+  }
+  terminal_->Give("x\b");
+  terminal_->Give({Key{KeyKind::kWindowOk}});
+  terminal_->Give("q\rnext");
+  user_->SetView("Line one\nLine two\n");
+
+  std::string line;
+  EXPECT_EQ(user_->ReadLine(line), TerminalUser::LineRead::kLine);
+  EXPECT_EQ(line, "q");
+  const Picture& shown = terminal_->pictures.back();
+  EXPECT_TRUE(shown.atTop);
+  ASSERT_GE(shown.lines.size(), 4u);
+  EXPECT_EQ(shown.lines[0].substr(0, 9), "Line one ");
+  EXPECT_EQ(shown.lines[0].size(), 80u);  // each line covers the screen's width
+  EXPECT_TRUE(Shows(shown, "+- Reports -"));
+  EXPECT_TRUE(Shows(shown, "newest report"));  // the list shows its last entries
+  EXPECT_FALSE(Shows(shown, "first report"));
+  EXPECT_TRUE(Shows(shown, "Ctrl-O presses OK in \"Reports\""));
+  EXPECT_EQ(shown.lines.back().substr(0, 3), ">  ");
+  EXPECT_EQ(shown.cursorRow, static_cast<int>(shown.lines.size()) - 1);
+  // The press waits for the window's thread to take its messages, as a click would.
+  EXPECT_TRUE(ui().IsWindow(window));
+  PumpMessages();
+  EXPECT_FALSE(ui().IsWindow(window));
+
+  // What was typed after the line waits for the next look.
+  EXPECT_EQ(user_->ReadLine(line), TerminalUser::LineRead::kNothing);
+  EXPECT_EQ(terminal_->pictures.back().lines.back().substr(0, 7), "> next ");
+  EXPECT_FALSE(Shows(terminal_->pictures.back(), "Reports"));
+  const std::string log = ReadLog("ui.log");
+  EXPECT_NE(log.find("  > press 1 \"OK\"\ndialog 0 \"Reports\" destroyed"), std::string::npos)
+      << log;
+  user_->EndView();
+  EXPECT_FALSE(terminal_->showing);
+}
+
+TEST_F(TerminalUserTest, OnAShortScreenTheViewGivesUpItsLastLines) {
+  terminal_->height = 8;
+  user_->SetView("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\n");
+  const Picture& shown = terminal_->pictures.back();
+  ASSERT_EQ(shown.lines.size(), 8u);
+  EXPECT_EQ(shown.lines[5].substr(0, 4), "six ");
+  EXPECT_EQ(shown.lines[6].substr(0, 4), "... ");
+  EXPECT_EQ(shown.lines[7].substr(0, 3), ">  ");
+}
+
+TerminalUser* viewUser = nullptr;
+
+// Hands the front end's view over while it is open (100 ms after it opened).
+std::intptr_t HandsOverAViewProc(HWnd dialog, std::uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t) {
+  switch (message) {
+    case wm::kInitDialog:
+      TheUi().SetTimer(dialog, 1, 100, nullptr);
+      return 1;
+    case wm::kTimer:
+      TheUi().KillTimer(dialog, 1);
+      viewUser->SetView("During\n");
+      return 1;
+    case wm::kCommand:
+      if (LoWord(wParam) == id::kCancel) TheUi().EndDialog(dialog, id::kCancel);
+      return 1;
+  }
+  return 0;
+}
+
+TEST_F(TerminalUserTest, AViewHandedOverWhileABoxIsOpenWaitsForItToClose) {
+  viewUser = user_.get();
+  user_->SetView("Before\n");
+  for (int i = 0; i < 4; ++i) terminal_->Give({kNothing});
+  terminal_->Give("\x1b");
+  EXPECT_EQ(ui().DialogBoxIndirectParam(AskingTemplate(), HWnd::kNone, &HandsOverAViewProc, 0),
+            id::kCancel);
+  const std::vector<Picture>& pictures = terminal_->pictures;
+  ASSERT_GE(pictures.size(), 3u);
+  EXPECT_TRUE(Shows(pictures.front(), "Before"));
+  EXPECT_TRUE(pictures.back().atTop);
+  EXPECT_TRUE(Shows(pictures.back(), "During"));  // drawn once the box closed
+  for (std::size_t i = 1; i + 1 < pictures.size(); ++i) {
+    EXPECT_TRUE(Shows(pictures[i], "Asking")) << pictures[i].Text();
+  }
+  EXPECT_EQ(terminal_->hides, 0);  // the terminal stays the view's
+  viewUser = nullptr;
+}
+
 }  // namespace
 }  // namespace plat::standin
