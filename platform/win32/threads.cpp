@@ -94,7 +94,21 @@ class Win32Threads final : public Threads {
     return err::kSuccess;
   }
 
-  void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
+  // The system sleeps on a finer clock than its tick count, which moves in steps (about 16 ms)
+  // and, under Wine, only when the server gets to run: a sleep measured with GetTickCount could
+  // look up to a step shorter than asked, or more on a busy host. A caller that takes a short
+  // sleep for the machine closing (the library's timer thread) would then end for good. The
+  // sleep therefore goes on until the tick count, the machine's clock, shows the whole time.
+  void Sleep(std::uint32_t milliseconds) override {
+    if (milliseconds == 0 || milliseconds == kInfinite) {
+      ::Sleep(milliseconds);
+      return;
+    }
+    const DWORD start = ::GetTickCount();
+    for (DWORD slept = 0; slept < milliseconds; slept = ::GetTickCount() - start) {
+      ::Sleep(milliseconds - slept);
+    }
+  }
 
   std::uint32_t GetCurrentThreadId() override { return ::GetCurrentThreadId(); }
 

@@ -12,6 +12,7 @@
 #include "platform/profiles.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
+#include "platform/ui.h"
 #include "platform/volumes.h"
 
 namespace tolvane::win32_test {
@@ -206,6 +207,23 @@ TEST(BackendThreads, AMutexLeftByItsThreadIsAbandoned) {
   EXPECT_TRUE(mutex->Release());
   std::unique_ptr<plat::Thread> none;
   EXPECT_EQ(threads.CreateThread({}, "none", none), plat::err::kInvalidParameter);
+}
+
+// The system's tick count lags behind its sleeps (by a step of about 16 ms, more on a busy
+// host): each sleep must still show its whole time on the machine's clock, as the library's
+// timer thread, which ends on a sleep cut short, relies on. A message poll between the sleeps
+// brings the tick count up to date, the case where a bare sleep looked short most often.
+TEST(BackendClock, ASleepShowsItsWholeTimeOnTheTickCount) {
+  plat::Clock& clock = Machine().clock();
+  plat::Threads& threads = Machine().threads();
+  plat::Ui& ui = Machine().ui();
+  for (const std::uint32_t milliseconds : {1u, 15u, 16u, 17u, 40u, 100u, 16u, 17u, 40u, 100u}) {
+    plat::Msg message;
+    ui.PeekMessage(message, plat::HWnd::kNone, 0, 0, plat::pm::kNoRemove);
+    const std::uint32_t before = clock.GetTickCount();
+    threads.Sleep(milliseconds);
+    EXPECT_GE(clock.GetTickCount() - before, milliseconds);
+  }
 }
 
 TEST(BackendClock, LocalTimeConversionsGoBothWays) {
