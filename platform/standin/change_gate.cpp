@@ -23,22 +23,16 @@ std::string DosPathOf(char letter, std::string_view relative) {
 }
 
 /// The file of a change as the hook may read it: straight from the host, below the share modes.
+/// Opened only when the hook first reads it: most changes (those in the checkpoint folders, of
+/// files already saved, renames) need nothing of the file.
 class HostChangedFile final : public ChangedFile {
  public:
-  HostChangedFile(Machine& machine, const ChangedEntry& entry) : machine_(machine) {
-    fd_ = entry.fd;
-    if (fd_ < 0 && entry.folderFd >= 0 && !entry.name.empty()) {
-      owned_ = UniqueFd(::openat(entry.folderFd, std::string(entry.name).c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-      fd_ = owned_.valid() ? owned_.get() : -1;
-    }
-    struct stat st {};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) fd_ = -1;
-  }
+  HostChangedFile(Machine& machine, const ChangedEntry& entry) : machine_(machine), entry_(entry) {}
 
   std::uint64_t Size() override {
     struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const int fd = Fd();
+    return fd >= 0 && ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
 
   Error CopyContent(std::string_view to) override {
@@ -47,10 +41,11 @@ class HostChangedFile final : public ChangedFile {
                                         Disposition::kCreateAlways, attr::kNormal, out)) {
       return e;
     }
-    if (fd_ < 0) return err::kSuccess;
+    const int fd = Fd();
+    if (fd < 0) return err::kSuccess;
     char buffer[65536];
     for (off_t at = 0;;) {
-      const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+      const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return ErrorFromErrno(errno);
       if (n == 0) return err::kSuccess;
@@ -63,7 +58,24 @@ class HostChangedFile final : public ChangedFile {
   }
 
  private:
+  /// The regular file's descriptor, opened at the first call; -1 when there is none.
+  int Fd() {
+    if (looked_) return fd_;
+    looked_ = true;
+    fd_ = entry_.fd;
+    if (fd_ < 0 && entry_.folderFd >= 0 && !entry_.name.empty()) {
+      owned_ = UniqueFd(::openat(entry_.folderFd, std::string(entry_.name).c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      fd_ = owned_.valid() ? owned_.get() : -1;
+    }
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) fd_ = -1;
+    return fd_;
+  }
+
   Machine& machine_;
+  const ChangedEntry& entry_;
+  bool looked_ = false;
   UniqueFd owned_;
   int fd_ = -1;
 };
