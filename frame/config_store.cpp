@@ -50,11 +50,8 @@ void CFX_CpcIniChanged(LibraryState& state) {
 
 std::string ReadIniString(LibraryState& state, std::string_view key, std::string_view defaultValue,
                           std::size_t size) {
-  std::string value = state.machine.profiles().GetPrivateProfileString(
-      kIniSection, key, defaultValue, size, state.frame.iniPath.Get());
-  // The system hands its readers a C string: a value holding a NUL ends there.
-  if (const std::size_t nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
-  return value;
+  return state.machine.profiles().GetPrivateProfileString(kIniSection, key, defaultValue, size,
+                                                          state.frame.iniPath.Get());
 }
 
 std::int32_t ReadIniInt(LibraryState& state, std::string_view key, std::int32_t defaultValue) {

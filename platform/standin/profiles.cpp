@@ -53,9 +53,11 @@ std::int32_t ParseProfileInt(std::string_view text) {
   return static_cast<std::int32_t>(number);
 }
 
-/// Cuts a text to a caller's buffer of `size` characters, terminator included.
+/// The text as the caller's C string holds it: up to a NUL in it, cut to a buffer of `size`
+/// characters, terminator included.
 std::string CutToBuffer(std::string text, std::size_t size) {
   if (size == 0) return {};
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
   if (text.size() > size - 1) text.resize(size - 1);
   return text;
 }

@@ -86,6 +86,8 @@ class Win32Profiles final : public Profiles {
             : ::GetProfileStringA(sectionText.c_str(), keyText.c_str(), defaultText.c_str(),
                                   buffer.data(), bufferSize);
     buffer.resize(std::min<std::size_t>(length, buffer.size() - 1));
+    // The caller reads a C string: what follows a NUL in the value is not part of it.
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
     return buffer;
   }
 

@@ -94,6 +94,9 @@ TEST_F(ProfilesTest, ReadsAFileWrittenByAnotherProgram) {
   }
   EXPECT_EQ(Get("CPC", "keepDays", "dflt", 260),
             profiles().GetPrivateProfileString("CPC", "keepDays", "", 260, "c:\\tolvane\\CPC.INI"));
+  // The caller gets a C string: a value holding a NUL ends there.
+  m.WriteFile(kIni, std::string("[CPC]\r\nnul=ab") + '\0' + "cd\r\n");
+  EXPECT_EQ(Get("CPC", "nul", "", 260), "ab");
 }
 
 TEST_F(ProfilesTest, ReadsIntegersAsTheSystemDoes) {
